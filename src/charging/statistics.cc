@@ -1,0 +1,144 @@
+// Counting priced calls and printing them, in code page 437.
+#include "charging/statistics.h"
+
+namespace kalvor {
+namespace {
+
+static_assert(sizeof(long) == sizeof(std::int64_t),
+              "the report formats print 64-bit counters as long");
+
+constexpr std::int64_t kPfennigPerUnit = 23;
+
+constexpr std::array<const char*, 12> kMonthNames = {
+    "Januar", "Februar", "M\x84rz",     "April",   "Mai",      "Juni",
+    "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
+
+long mark(std::int64_t units) {
+  return static_cast<long>(units * kPfennigPerUnit / 100);
+}
+long pfennig(std::int64_t units) {
+  return static_cast<long>(units * kPfennigPerUnit % 100);
+}
+
+bool is_leap_year(int year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+std::int16_t days_in_month(std::int16_t month, std::int16_t year) {
+  constexpr std::array<std::int16_t, 12> kDays = {31, 28, 31, 30, 31, 30,
+                                                  31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12) return 31;
+  if (month == 2 && is_leap_year(year)) return 29;
+  return kDays[static_cast<std::size_t>(month - 1)];
+}
+
+std::int32_t date_key(const CallDate& date) {
+  return std::int32_t{date.year} * 10000 + std::int32_t{date.month} * 100 +
+         date.day;
+}
+
+}  // namespace
+
+CallDate day_before(const CallDate& date) {
+  if (date.day > 1) {
+    return {static_cast<std::int16_t>(date.day - 1), date.month, date.year};
+  }
+  if (date.month > 1) {
+    const auto month = static_cast<std::int16_t>(date.month - 1);
+    return {days_in_month(month, date.year), month, date.year};
+  }
+  return {31, 12, static_cast<std::int16_t>(date.year - 1)};
+}
+
+void reset_statistics(UnitStatistics& stats, std::time_t now) {
+  const CallDate range_from = stats.range_from;
+  const CallDate range_to = stats.range_to;
+  stats = UnitStatistics{};
+  stats.range_from = range_from;
+  stats.range_to = range_to;
+  std::tm local{};
+  localtime_r(&now, &local);
+  stats.today = {static_cast<std::int16_t>(local.tm_mday),
+                 static_cast<std::int16_t>(local.tm_mon + 1),
+                 static_cast<std::int16_t>(local.tm_year + 1900)};
+  stats.yesterday = day_before(stats.today);
+}
+
+void set_date_range(UnitStatistics& stats, const CallDate& from,
+                    const CallDate& to) {
+  stats.range_from = from;
+  stats.range_to = to;
+  stats.range_active = 1;
+}
+
+std::int16_t compare_dates(const CallDate& a, const CallDate& b) {
+  const std::int32_t ka = date_key(a);
+  const std::int32_t kb = date_key(b);
+  return static_cast<std::int16_t>(ka < kb ? -1 : (ka > kb ? 1 : 0));
+}
+
+void count_call(UnitStatistics& stats, const CallDate& date,
+                std::int16_t units) {
+  if (date.month >= 1 && date.month <= 12) {
+    stats.monthly_units[static_cast<std::size_t>(date.month - 1)] += units;
+  }
+  stats.total_units += units;
+  if (date.month == stats.today.month && date.year == stats.today.year) {
+    stats.this_month_units += units;
+    if (date.day == stats.today.day) stats.today_units += units;
+  }
+  if (compare_dates(date, stats.yesterday) == 0) stats.yesterday_units += units;
+  if (stats.range_active == 1 && compare_dates(stats.range_from, date) <= 0 &&
+      compare_dates(stats.range_to, date) >= 0) {
+    stats.range_units += units;
+  }
+}
+
+void set_last_call(UnitStatistics& stats, std::int16_t units) {
+  stats.last_call_units = units;
+}
+
+void print_call_line(std::FILE* out, const DirectoryEntry& entry,
+                     const CallDate& date, const CallTime& start,
+                     const CallTime& end, std::int16_t units) {
+  std::fprintf(out,
+               "%-25s %2d.%02d  %2d.%02d-%2d.%02d  Z:%1d  G:%4d = DM%4ld.%02ld\n",
+               entry.name.data(), date.day, date.month, start.hour,
+               start.minute, end.hour, end.minute, entry.zone, units,
+               mark(units), pfennig(units));
+}
+
+void print_value_line(std::FILE* out, std::int64_t units) {
+  std::fprintf(out, "%6ld = DM%5ld.%02ld\n", static_cast<long>(units),
+               mark(units), pfennig(units));
+}
+
+void print_report(std::FILE* out, const UnitStatistics& stats) {
+  std::fputs("\n", out);
+  for (std::size_t month = 0; month < kMonthNames.size(); ++month) {
+    std::fprintf(out, "Einheiten im %-10s", kMonthNames[month]);
+    print_value_line(out, stats.monthly_units[month]);
+  }
+  std::fputs("\n", out);
+  std::fputs("Einheiten total        ", out);
+  print_value_line(out, stats.total_units);
+  std::fputs("\n", out);
+  std::fputs("Einheiten gestern      ", out);
+  print_value_line(out, stats.yesterday_units);
+  std::fputs("Einheiten heute        ", out);
+  print_value_line(out, stats.today_units);
+  std::fputs("Einheiten last call    ", out);
+  print_value_line(out, stats.last_call_units);
+  std::fputs("\n", out);
+  std::fputs("Einheiten d. Monat     ", out);
+  print_value_line(out, stats.this_month_units);
+  if (stats.range_active == 1) {
+    const CallDate& from = stats.range_from;
+    const CallDate& to = stats.range_to;
+    std::fprintf(out, "Vom %2d.%02d.%02d-%2d.%02d.%02d  ", from.day, from.month,
+                 from.year % 100, to.day, to.month, to.year % 100);
+    print_value_line(out, stats.range_units);
+  }
+}
+
+}  // namespace kalvor

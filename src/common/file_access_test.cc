@@ -1,0 +1,292 @@
+#include "common/file_access.h"
+
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/text.h"
+#include "gtest/gtest.h"
+#include "test_util.h"
+
+namespace kalvor {
+namespace {
+
+using kalvor_test::TempDir;
+
+// Every line that a caller looping until the end gets.
+std::vector<std::string> all_lines(Stream& stream, std::int16_t max) {
+  std::vector<std::string> lines;
+  std::vector<char> buffer(static_cast<std::size_t>(max) + 1, '#');
+  while (!stream.eof()) {
+    const std::size_t length = read_line(stream, buffer.data(), max);
+    EXPECT_EQ(length, std::strlen(buffer.data()));
+    lines.emplace_back(buffer.data());
+  }
+  return lines;
+}
+
+std::vector<std::string> lines_of(const std::string& content,
+                                  const char* mode, std::int16_t max) {
+  TempDir dir;
+  dir.write("file", content);
+  Stream stream;
+  EXPECT_EQ(stream.open(dir.path("file").c_str(), mode), OpenResult::kOpened);
+  return all_lines(stream, max);
+}
+
+// The line reader, one byte at a time, as the plain reading of a line goes.
+std::string reference_line(Stream& stream, std::int16_t max) {
+  std::string text;
+  for (int count = 0; !stream.eof();) {
+    const int c = stream.get();
+    if (c == '\n' || count >= max) break;
+    ++count;
+    if (c >= 0x20 && c <= 0x7F) text += static_cast<char>(c);
+  }
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+TEST(ReadLine, Cases) {
+  const std::string a80(80, 'a');
+  const struct {
+    const char* label;
+    std::string content;
+    const char* mode;
+    std::int16_t max;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"final line feed gives an empty last line", "abc\n", "rt", 80,
+       {"abc", ""}},
+      {"last line without line feed", "abc\nde", "rt", 80, {"abc", "de"}},
+      {"empty file", "", "rt", 80, {""}},
+      {"exactly max with its line feed", a80 + "\nx", "rt", 80, {a80, "x"}},
+      {"longer than max loses one", a80 + "XYZW" + "Q", "rt", 80,
+       {a80, "YZWQ"}},
+      {"dropped bytes count toward max", "ab\t\x81" "cdef\n", "rt", 5,
+       {"abc", "ef", ""}},
+      {"0x7f kept, 0x80 up dropped", "a\x7f\x80\xff" "b", "rt", 80,
+       {"a\x7f" "b"}},
+      {"blanks only and trailing blanks", "   \nab  \n a b", "rt", 80,
+       {"", "ab", " a b"}},
+      {"text mode drops CR wherever, uncounted", "a\r\r\rb\r\ncd", "rt", 2,
+       {"ab", "cd"}},
+      {"text mode ends at Ctrl-Z", "ab\ncd\x1a" "ef\ngh", "rt", 80,
+       {"ab", "cd"}},
+      {"binary mode keeps CR and Ctrl-Z as bytes", "ab\r\ncd\x1a" "e", "rb",
+       80, {"ab", "cde"}},
+      {"max 0 consumes one character a line", "abc", "rt", 0,
+       {"", "", "", ""}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(lines_of(c.content, c.mode, c.max), c.lines) << c.label;
+  }
+}
+
+TEST(ReadLine, MatchesBytewiseReadingAcrossBuffers) {
+  // Long random files with lines of every length, read through several
+  // buffer refills, give the same lines as reading byte by byte.
+  std::mt19937 random(7);
+  const char alphabet[] = "ab \t\r\n\x1a\x7f\x81";
+  for (const char* mode : {"rt", "rb"}) {
+    for (std::int16_t max : {1, 7, 80, 255}) {
+      std::string content;
+      while (content.size() < 3 * Stream::kBufferSize) {
+        content += alphabet[random() % (sizeof alphabet - 1)];
+        if (random() % 50 == 0) content.append(random() % 300, 'x');
+      }
+      if (std::strcmp(mode, "rt") == 0) {
+        std::replace(content.begin(), content.end(), '\x1a', 'z');
+      }
+      TempDir dir;
+      dir.write("file", content);
+      Stream fast;
+      Stream slow;
+      ASSERT_EQ(fast.open(dir.path("file").c_str(), mode), OpenResult::kOpened);
+      ASSERT_EQ(slow.open(dir.path("file").c_str(), mode), OpenResult::kOpened);
+      std::vector<std::string> expected;
+      while (!slow.eof()) expected.push_back(reference_line(slow, max));
+      EXPECT_EQ(all_lines(fast, max), expected) << mode << " max " << max;
+    }
+  }
+}
+
+TEST(Stream, EndIsSetOnlyByTheReadThatFindsNothing) {
+  TempDir dir;
+  dir.write("file", std::string("ab\r\x1a", 4));
+  Stream stream;
+  ASSERT_EQ(stream.open(dir.path("file").c_str(), "rb"), OpenResult::kOpened);
+  char block[4];
+  EXPECT_EQ(stream.read(block, 4), 4u);
+  EXPECT_EQ(std::string(block, 4), std::string("ab\r\x1a", 4));
+  EXPECT_FALSE(stream.eof());
+  EXPECT_EQ(stream.get(), Stream::kEnd);
+  EXPECT_TRUE(stream.eof());
+
+  ASSERT_EQ(stream.open(dir.path("file").c_str(), "rb"), OpenResult::kOpened);
+  EXPECT_EQ(stream.read(block, 3), 3u);
+  EXPECT_EQ(stream.read(block, 3), 1u);  // a short block at the end
+  EXPECT_TRUE(stream.eof());
+}
+
+TEST(Stream, OpenModes) {
+  TempDir dir;
+  const std::string name = dir.path("out");
+  Stream stream;
+  ASSERT_EQ(stream.open(name.c_str(), "w"), OpenResult::kOpened);
+  EXPECT_TRUE(stream.write("one\n", 4));
+  stream.close();
+  ASSERT_EQ(stream.open(name.c_str(), "a"), OpenResult::kOpened);
+  EXPECT_TRUE(stream.write("two\n", 4));
+  stream.close();
+  EXPECT_EQ(dir.read("out"), "one\ntwo\n");
+  ASSERT_EQ(stream.open(name.c_str(), "wt"), OpenResult::kOpened);
+  EXPECT_TRUE(stream.write("a\nb", 3));
+  stream.close();
+  EXPECT_EQ(dir.read("out"), "a\r\nb");
+  ASSERT_EQ(stream.open(name.c_str(), "rb+"), OpenResult::kOpened);
+  EXPECT_TRUE(stream.write("X", 1));
+  EXPECT_EQ(stream.get(), '\r');
+  stream.close();
+  EXPECT_EQ(dir.read("out"), "X\r\nb");
+
+  ASSERT_EQ(stream.open(name.c_str(), "rb"), OpenResult::kOpened);
+  EXPECT_FALSE(stream.write("no", 2));  // a read mode does not write
+  // An unknown mode reads in text mode.
+  ASSERT_EQ(stream.open(name.c_str(), "rw"), OpenResult::kOpened);
+  EXPECT_EQ(all_lines(stream, 80), (std::vector<std::string>{"X", "b"}));
+
+  EXPECT_EQ(stream.open(dir.path("missing").c_str(), "rt"),
+            OpenResult::kFailed);
+  EXPECT_EQ(stream.open(dir.path("missing").c_str(), "r+"),
+            OpenResult::kFailed);
+  EXPECT_EQ(stream.open(dir.path().c_str(), "rt"), OpenResult::kFailed);
+  EXPECT_EQ(stream.open(dir.path().c_str(), "w"), OpenResult::kFailed);
+}
+
+TEST(Stream, FindsNamesRegardlessOfLetterCase) {
+  TempDir dir;
+  dir.write("TELIX.USE", "upper\n");
+  dir.write("Telix.use", "mixed\n");
+  dir.write("KALVOR.CFG", "cfg\n");
+  Stream stream;
+  ASSERT_EQ(stream.open(dir.path("telix.use").c_str(), "rt"),
+            OpenResult::kOpened);
+  EXPECT_EQ(all_lines(stream, 80)[0], "upper");  // first in byte order
+  ASSERT_EQ(stream.open(dir.path("Telix.use").c_str(), "rt"),
+            OpenResult::kOpened);
+  EXPECT_EQ(all_lines(stream, 80)[0], "mixed");  // the exact name first
+  ASSERT_EQ(stream.open(dir.path("kalvor.cfg").c_str(), "rb"),
+            OpenResult::kOpened);
+  EXPECT_EQ(stream.open(dir.path("kalvor.cf").c_str(), "rb"),
+            OpenResult::kFailed);
+  // Writing creates the exact name.
+  ASSERT_EQ(stream.open(dir.path("kalvor.cfg").c_str(), "w"),
+            OpenResult::kOpened);
+  stream.close();
+  EXPECT_EQ(dir.read("KALVOR.CFG"), "cfg\n");
+}
+
+// A second process that holds a flock on `path` until `hold` has passed.
+pid_t hold_lock(const std::string& path, int operation,
+                std::chrono::milliseconds hold) {
+  int ready[2];
+  if (pipe(ready) != 0) std::abort();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0 || flock(fd, operation) != 0) _exit(1);
+    if (write(ready[1], "x", 1) != 1) _exit(1);
+    usleep(static_cast<useconds_t>(hold.count() * 1000));
+    _exit(0);
+  }
+  char signal;
+  if (read(ready[0], &signal, 1) != 1) std::abort();
+  close(ready[0]);
+  close(ready[1]);
+  return pid;
+}
+
+TEST(Sharing, ReadersShareAndWritersExclude) {
+  TempDir dir;
+  dir.write("file", "x\n");
+  const std::string name = dir.path("file");
+  Stream first;
+  Stream second;
+  ASSERT_EQ(first.open(name.c_str(), "rt"), OpenResult::kOpened);
+  EXPECT_EQ(second.open(name.c_str(), "rb"), OpenResult::kOpened);
+  second.close();
+  // Locks are per open file: this process conflicts with itself as well.
+  EXPECT_EQ(second.open(name.c_str(), "r+"), OpenResult::kRefused);
+  first.close();
+  EXPECT_EQ(second.open(name.c_str(), "r+"), OpenResult::kOpened);
+  EXPECT_EQ(first.open(name.c_str(), "rt"), OpenResult::kRefused);
+  EXPECT_EQ(first.open(name.c_str(), "any"), OpenResult::kOpened);
+}
+
+TEST(Sharing, ARefusalOutlastingTheRetriesIsAFailedOpen) {
+  TempDir dir;
+  dir.write("telix.use", "x\n");
+  const std::string name = dir.path("telix.use");
+  const pid_t holder =
+      hold_lock(name, LOCK_EX, std::chrono::milliseconds(5000));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EXIT(
+      {
+        Stream stream;
+        open_shared(stream, name.c_str(), "rt");
+        std::exit(0);
+      },
+      testing::ExitedWithCode(255), "");
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GT(waited, std::chrono::milliseconds(500));
+  EXPECT_LT(waited, std::chrono::milliseconds(3000));
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+}
+
+TEST(Sharing, ALockReleasedDuringTheRetriesIsWaitedFor) {
+  TempDir dir;
+  dir.write("telix.use", "x\n");
+  const std::string name = dir.path("telix.use");
+  const pid_t holder = hold_lock(name, LOCK_EX, std::chrono::milliseconds(300));
+  Stream stream;
+  open_shared(stream, name.c_str(), "rt");
+  EXPECT_EQ(all_lines(stream, 80)[0], "x");
+  waitpid(holder, nullptr, 0);
+}
+
+TEST(FatalExit, PrintsTheMessageAndExitLine) {
+  TempDir dir;
+  EXPECT_EXIT(
+      {
+        if (std::freopen(dir.path("out").c_str(), "w", stdout) == nullptr) {
+          std::exit(1);
+        }
+        fatal_exit("Error opening 'x'");
+      },
+      testing::ExitedWithCode(255), "");
+  EXPECT_EQ(dir.read("out"), "Error opening 'x'\nEXIT!\n");
+}
+
+TEST(TrimTrailingBlanks, Cases) {
+  const struct {
+    const char* text;
+    const char* trimmed;
+  } cases[] = {{"abc  ", "abc"}, {"   ", ""}, {"", ""},
+               {"a b", "a b"},   {"a\t", "a\t"}};
+  for (const auto& c : cases) {
+    std::string text = c.text;
+    trim_trailing_blanks(text.data());
+    EXPECT_STREQ(text.c_str(), c.trimmed) << '"' << c.text << '"';
+  }
+}
+
+}  // namespace
+}  // namespace kalvor

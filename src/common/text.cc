@@ -1,0 +1,44 @@
+// ASCII helpers and the number scan used by the command line and the log.
+#include "common/text.h"
+
+#include <cstring>
+
+namespace kalvor {
+
+bool equal_ignoring_case(const char* a, const char* b) {
+  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+    if (ascii_lower(*a) != ascii_lower(*b)) return false;
+  }
+  return *a == *b;
+}
+
+namespace {
+
+bool is_scan_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+int scan_numbers(const char* text, std::int16_t* const* fields, int count) {
+  const char* p = text;
+  for (int i = 0; i < count; ++i) {
+    while (is_scan_space(*p)) ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    if (!is_digit(*p)) return i;
+    std::int32_t value = 0;
+    for (; is_digit(*p); ++p) {
+      value = value * 10 + (*p - '0');
+      if (value > 32767) value = 32767;  // keeps the sum in range
+    }
+    *fields[i] = static_cast<std::int16_t>(negative ? -value : value);
+  }
+  return count;
+}
+
+void trim_trailing_blanks(char* text) {
+  std::size_t length = std::strlen(text);
+  while (length > 0 && text[length - 1] == ' ') text[--length] = '\0';
+}
+
+}  // namespace kalvor

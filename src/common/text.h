@@ -1,0 +1,31 @@
+// Small text helpers of our own: ASCII letter case, and reading blank-separated
+// signed numbers the way a formatted scan of "%d %d %d" reads them.
+#ifndef KALVOR_COMMON_TEXT_H_
+#define KALVOR_COMMON_TEXT_H_
+
+#include <cstddef>
+#include <cstdint>
+
+namespace kalvor {
+
+constexpr char ascii_lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// True when both strings are equal with ASCII letters compared without regard
+// to case. No locale is consulted.
+bool equal_ignoring_case(const char* a, const char* b);
+
+// Reads up to `count` numbers from `text` (NUL-terminated) into `*fields[i]`,
+// each an optional sign and digits after any white space. Stops at the first
+// number that cannot be read; that field and the ones after it keep their
+// values. Returns how many fields were assigned. A number too large for 16
+// bits is clamped.
+int scan_numbers(const char* text, std::int16_t* const* fields, int count);
+
+// Removes the blanks (0x20 only) at the end of `text` in place.
+void trim_trailing_blanks(char* text);
+
+}  // namespace kalvor
+
+#endif  // KALVOR_COMMON_TEXT_H_

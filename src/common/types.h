@@ -1,0 +1,43 @@
+// The records that the readers, the scanner and the statistics share: the
+// terminal program, a call's date and times, and how a two-digit year is read.
+#ifndef KALVOR_COMMON_TYPES_H_
+#define KALVOR_COMMON_TYPES_H_
+
+#include <cstdint>
+
+namespace kalvor {
+
+// Which terminal program wrote the phone directory and the usage log. The
+// values are the configuration's own keywords.
+enum class TerminalKind : std::int16_t {
+  NONE = 0,          // nothing configured
+  TELIX = 1,         // English edition
+  TELIXDEUTSCH = 2,  // German edition: same files, German log
+  TELEMATE = 3,
+};
+
+// Neither record is checked against the calendar or the clock.
+struct CallDate {
+  std::int16_t day = 0;
+  std::int16_t month = 0;
+  std::int16_t year = 0;  // four digits
+
+  friend bool operator==(const CallDate&, const CallDate&) = default;
+};
+
+struct CallTime {
+  std::int16_t hour = 0;
+  std::int16_t minute = 0;
+  std::int16_t second = 0;
+};
+
+// Completes a two-digit year: 0 to 68 are 2000 to 2068, every other value
+// gets 1900 added (69 to 99 are 1969 to 1999).
+constexpr std::int16_t complete_year(std::int16_t two_digits) {
+  return static_cast<std::int16_t>(
+      two_digits + (two_digits >= 0 && two_digits <= 68 ? 2000 : 1900));
+}
+
+}  // namespace kalvor
+
+#endif  // KALVOR_COMMON_TYPES_H_

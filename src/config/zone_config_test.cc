@@ -1,0 +1,105 @@
+#include "config/zone_config.h"
+
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "test_util.h"
+
+namespace kalvor {
+namespace {
+
+struct Configuration {
+  ZoneTable zones;
+  TerminalKind kind = TerminalKind::NONE;
+};
+
+Configuration read(const std::string& text) {
+  kalvor_test::TempDir dir;
+  dir.write("kalvor.cfg", text);
+  Configuration config;
+  Stream file;
+  EXPECT_EQ(file.open(dir.path("kalvor.cfg").c_str(), "rt"),
+            OpenResult::kOpened);
+  read_configuration(file, config.zones, config.kind);
+  return config;
+}
+
+std::vector<std::string> prefixes(const ZoneTable& zones) {
+  std::vector<std::string> list;
+  for (int i = 0; i < zones.count; ++i) {
+    list.push_back(std::string(zones.records[i].prefix.data()) + "/" +
+                   std::to_string(zones.records[i].zone));
+  }
+  return list;
+}
+
+TEST(ReadConfiguration, Cases) {
+  using Kind = TerminalKind;
+  using List = std::vector<std::string>;
+  const struct {
+    const char* label;
+    std::string text;
+    Kind kind;
+    List prefixes;
+  } cases[] = {
+      {"empty file", "", Kind::NONE, {}},
+      {"no keyword", "#ZONE0\n0711\n", Kind::NONE, {"0711/0"}},
+      {"sections sorted, any case", "#zone1\n089\n#Zone0\n0711\n#TermProg\ntelix\n",
+       Kind::TELIX, {"0711/0", "089/1"}},
+      {"last keyword wins, others leave it",
+       "#TERMPROG\nTELEMATE\nTELIXDEUTSCH  \nWORD\n TELIX\n", Kind::TELIXDEUTSCH,
+       {}},
+      {"blank after # selects nothing", "# ZONE0\n0711\n#TERMPROG\nTELIX\n",
+       Kind::TELIX, {}},
+      {"tab after # is dropped by the reader", "#\tZONE0\n0711\n", Kind::NONE,
+       {"0711/0"}},
+      {"trailing blanks after the name are fine", "#ZONE0   \n0711\n",
+       Kind::NONE, {"0711/0"}},
+      {"unknown header ends the section", "#ZONE0\n0711\n#ZONES\n0712\n",
+       Kind::NONE, {"0711/0"}},
+      {"lines before any header, ZONE2 and ZONE3 are ignored",
+       "0711\n#ZONE2\n0712\n#ZONE3\n0713\n", Kind::NONE, {}},
+      {"prefix cut to five characters, blanks included",
+       "#ZONE1\n071 Stuttgart\n0123456\n", Kind::NONE, {"01234/1", "071 S/1"}},
+      {"leading blank and indented comment are prefixes",
+       "#ZONE0\n 0711\n ;x\n;comment\n\n", Kind::NONE, {" 0711/0", " ;x/0"}},
+      {"CR LF lines and no final line feed", "#ZONE0\r\n0711\r\n#TERMPROG\r\nTELEMATE",
+       Kind::TELEMATE, {"0711/0"}},
+  };
+  for (const auto& c : cases) {
+    const Configuration config = read(c.text);
+    EXPECT_EQ(config.kind, c.kind) << c.label;
+    EXPECT_EQ(prefixes(config.zones), c.prefixes) << c.label;
+  }
+}
+
+TEST(ReadConfiguration, HoldsTwoHundredPrefixes) {
+  std::string text = "#ZONE1\n";
+  for (int i = 0; i < 250; ++i) text += "0" + std::to_string(1000 + i) + "\n";
+  const Configuration config = read(text);
+  ASSERT_EQ(config.zones.count, 200);
+  EXPECT_STREQ(config.zones.records[199].prefix.data(), "01199");
+  EXPECT_EQ(zone_of_number(config.zones, "012490"), 2);  // line 250 ignored
+}
+
+TEST(ZoneOfNumber, Cases) {
+  const Configuration config =
+      read("#ZONE0\n07\n0711A\n#ZONE1\n0711\n089\n0300x\n");
+  const struct {
+    const char* number;
+    std::int16_t zone;
+  } cases[] = {
+      {"", 0},         {"123", 0},     {"+49711", 0},
+      {"07111", 0},    {"0711", 0},    // the shorter nested prefix decides
+      {"0891234", 1},  {"089", 1},     {"08", 2},  // prefix longer than number
+      {"0300X1", 1},   {"0300y", 2},   {"0", 2},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(zone_of_number(config.zones, c.number), c.zone) << c.number;
+  }
+  EXPECT_EQ(zone_of_number(ZoneTable{}, "0711"), 2);
+}
+
+}  // namespace
+}  // namespace kalvor

@@ -1,0 +1,64 @@
+// The terminal program's phone directory: station names and numbers, read
+// from the binary Telix or Telemate format, sorted by name, each with the
+// charge zone of its number.
+#ifndef KALVOR_DIRECTORY_PHONE_DIRECTORY_H_
+#define KALVOR_DIRECTORY_PHONE_DIRECTORY_H_
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "common/file_access.h"
+#include "common/types.h"
+#include "config/zone_config.h"
+
+namespace kalvor {
+
+// Telix: a 64-byte header (entry count, signed 16 bits little-endian, at
+// offset 6), then 86-byte records (name 25 bytes, number 17 bytes).
+// Telemate: 131-byte records from offset 0 (name 30 bytes at 0, number 21
+// bytes at 64). Text fields end at their first NUL or fill the field.
+struct DirectoryFormat {
+  std::size_t header_size;
+  std::size_t record_size;
+  std::size_t name_offset;
+  std::size_t name_width;  // bytes taken at most
+  std::size_t number_offset;
+  std::size_t number_width;
+};
+constexpr DirectoryFormat kTelixFormat = {64, 86, 0, 25, 25, 17};
+constexpr DirectoryFormat kTelemateFormat = {0, 131, 0, 29, 64, 21};
+constexpr std::size_t kTelixCountOffset = 6;
+
+struct DirectoryEntry {
+  std::array<char, 30> name{};    // at most 29 bytes and NUL
+  std::array<char, 22> number{};  // at most 21 bytes and NUL
+  std::int16_t zone = 0;          // 0, 1 or 2
+};
+
+// Sorted by name, as unsigned bytes, once loaded.
+struct PhoneDirectory {
+  static constexpr std::size_t kCapacity = 300;
+  std::array<DirectoryEntry, kCapacity> entries{};
+  std::int16_t count = 0;
+};
+
+const DirectoryFormat& directory_format(TerminalKind kind);
+
+// Reads the directory file `name` in the format of `kind` (ends the program
+// when it cannot be opened), sorts it and gives every entry its zone. Partial
+// records at the end and records beyond 300 are passed over.
+void load_directory(const char* name, TerminalKind kind,
+                    const ZoneTable& zones, PhoneDirectory& directory);
+// The same from an open binary stream, which it leaves wherever it stopped.
+void load_directory(Stream& file, TerminalKind kind, const ZoneTable& zones,
+                    PhoneDirectory& directory);
+
+// The first entry in sorted order whose name equals `name` byte for byte, or
+// nullptr. Valid while `directory` lives.
+const DirectoryEntry* find_entry(const PhoneDirectory& directory,
+                                 const char* name);
+
+}  // namespace kalvor
+
+#endif  // KALVOR_DIRECTORY_PHONE_DIRECTORY_H_

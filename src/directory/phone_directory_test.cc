@@ -1,0 +1,175 @@
+#include "directory/phone_directory.h"
+
+#include <string>
+#include <vector>
+
+#include "fon_writer.h"
+#include "gtest/gtest.h"
+#include "test_util.h"
+
+namespace kalvor {
+namespace {
+
+using fonwrite::Format;
+using fonwrite::Station;
+using List = std::vector<std::string>;
+
+PhoneDirectory load(TerminalKind kind, const std::string& file,
+                    const ZoneTable& zones = {}) {
+  kalvor_test::TempDir dir;
+  dir.write("phone", file);
+  PhoneDirectory directory;
+  Stream stream;
+  EXPECT_EQ(stream.open(dir.path("phone").c_str(), "rb"), OpenResult::kOpened);
+  load_directory(stream, kind, zones, directory);
+  return directory;
+}
+
+List entries(const PhoneDirectory& directory) {
+  List list;
+  for (int i = 0; i < directory.count; ++i) {
+    list.push_back(std::string(directory.entries[i].name.data()) + "|" +
+                   directory.entries[i].number.data());
+  }
+  return list;
+}
+
+std::vector<Station> numbered(int count) {
+  std::vector<Station> stations;
+  for (int i = 0; i < count; ++i) {
+    stations.push_back({"S" + std::to_string(1000 + i), "0" + std::to_string(i)});
+  }
+  return stations;
+}
+
+std::string cut(std::string file, std::size_t bytes) {
+  file.resize(file.size() - bytes);
+  return file;
+}
+
+TEST(LoadDirectory, TelixCountsAndShortFiles) {
+  const std::vector<Station> two = {{"Zeta", "1"}, {"Alpha", "2"}};
+  const auto telix = [](const std::vector<Station>& s, int count) {
+    return fonwrite::encode(Format::kTelix, s, count);
+  };
+  const struct {
+    const char* label;
+    std::string file;
+    List expected;
+  } cases[] = {
+      {"sorted by name", telix(two, 2), {"Alpha|2", "Zeta|1"}},
+      {"count below the records", telix(two, 1), {"Zeta|1"}},
+      {"count above the records", telix(two, 9), {"Alpha|2", "Zeta|1"}},
+      {"count 0", telix(two, 0), {}},
+      {"negative count", telix(two, -2), {}},
+      {"count 0x8000 is negative", telix(two, 0x8000), {}},
+      {"partial last record", cut(telix(two, 2), 1), {"Zeta|1"}},
+      {"header only", telix({}, 5), {}},
+      {"shorter than the header", std::string(63, '\x05'), {}},
+      {"empty file", "", {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(entries(load(TerminalKind::TELIX, c.file)), c.expected)
+        << c.label;
+  }
+  EXPECT_EQ(load(TerminalKind::TELIXDEUTSCH, telix(numbered(400), 400)).count,
+            300);
+  EXPECT_EQ(load(TerminalKind::TELIX, telix(numbered(400), 0x7fff)).count,
+            300);
+}
+
+TEST(LoadDirectory, TelemateRecords) {
+  const auto telemate = [](const std::vector<Station>& s) {
+    return fonwrite::encode(Format::kTelemate, s);
+  };
+  EXPECT_EQ(entries(load(TerminalKind::TELEMATE, telemate({{"B", "1"}, {"A", "2"}}))),
+            (List{"A|2", "B|1"}));
+  EXPECT_EQ(entries(load(TerminalKind::TELEMATE, cut(telemate({{"B", "1"}, {"A", "2"}}), 130))),
+            (List{"B|1"}));
+  EXPECT_EQ(load(TerminalKind::TELEMATE, telemate(numbered(301))).count, 300);
+  EXPECT_EQ(load(TerminalKind::TELEMATE, "").count, 0);
+}
+
+TEST(LoadDirectory, Fields) {
+  const std::string name30(30, 'n');
+  const std::string number21(21, '7');
+  const struct {
+    const char* label;
+    Format format;
+    Station station;
+    const char* expected;
+  } cases[] = {
+      {"Telix name without NUL keeps 25 bytes", Format::kTelix,
+       {name30, "1"}, "nnnnnnnnnnnnnnnnnnnnnnnnn|1"},
+      {"Telix number without NUL keeps 17 bytes", Format::kTelix,
+       {"a", number21}, "a|77777777777777777"},
+      {"Telemate name without NUL keeps 29 bytes", Format::kTelemate,
+       {name30, "1"}, "nnnnnnnnnnnnnnnnnnnnnnnnnnnnn|1"},
+      {"Telemate number without NUL keeps 21 bytes", Format::kTelemate,
+       {"a", number21}, "a|777777777777777777777"},
+      {"trailing blanks go, leading blanks stay", Format::kTelix,
+       {"  Box  ", " 089 "}, "  Box| 089"},
+      {"blanks only, or a leading NUL, is empty", Format::kTelemate,
+       {"    ", std::string("\0x", 2)}, "|"},
+      {"bytes above 127 and CR, Ctrl-Z stay", Format::kTelix,
+       {"M\x81nchen\r\x1a", "0\xff"}, "M\x81nchen\r\x1a|0\xff"},
+  };
+  for (const auto& c : cases) {
+    const TerminalKind kind = c.format == Format::kTelix
+                                  ? TerminalKind::TELIX
+                                  : TerminalKind::TELEMATE;
+    EXPECT_EQ(entries(load(kind, fonwrite::encode(c.format, {c.station}))),
+              List{c.expected})
+        << c.label;
+  }
+}
+
+TEST(LoadDirectory, GivesEveryEntryItsZone) {
+  ZoneTable zones;
+  zones.records[0] = {{'0', '8', '9'}, 1};
+  zones.count = 1;
+  const PhoneDirectory directory = load(
+      TerminalKind::TELIX,
+      fonwrite::encode(Format::kTelix,
+                       {{"a", "0891"}, {"b", "0711"}, {"c", "123"}}),
+      zones);
+  EXPECT_EQ(directory.entries[0].zone, 1);
+  EXPECT_EQ(directory.entries[1].zone, 2);
+  EXPECT_EQ(directory.entries[2].zone, 0);
+}
+
+TEST(FindEntry, ExactNamesOnly) {
+  const PhoneDirectory directory = load(
+      TerminalKind::TELEMATE,
+      fonwrite::encode(Format::kTelemate, {{"Mailbox Nord", "1"},
+                                           {"M\x81nchen", "2"},
+                                           {"Box", "3"},
+                                           {"Box", "4"},
+                                           {"Zebra", "5"}}));
+  const struct {
+    const char* name;
+    const char* number;  // nullptr: not found
+  } cases[] = {
+      {"Mailbox Nord", "1"}, {"mailbox nord", nullptr},
+      {"Mailbox Nord ", nullptr}, {"Mailbox", nullptr},
+      {"Mailbox Nord2", nullptr}, {"Mnchen", nullptr},
+      {"Zebra", "5"}, {"", nullptr}, {"Zz", nullptr},
+  };
+  for (const auto& c : cases) {
+    const DirectoryEntry* entry = find_entry(directory, c.name);
+    if (c.number == nullptr) {
+      EXPECT_EQ(entry, nullptr) << c.name;
+    } else {
+      ASSERT_NE(entry, nullptr) << c.name;
+      EXPECT_STREQ(entry->number.data(), c.number) << c.name;
+    }
+  }
+  // Of equal names the first in sorted order, as a scan from the front.
+  const DirectoryEntry* box = find_entry(directory, "Box");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box, &directory.entries[0]);
+  EXPECT_EQ(find_entry(PhoneDirectory{}, "Box"), nullptr);
+}
+
+}  // namespace
+}  // namespace kalvor

@@ -1,0 +1,93 @@
+// Reading the command line. A switch is chosen by its second character
+// alone; "/" and "-" introduce switches alike.
+#include "driver/command_line.h"
+
+#include <cstring>
+
+#include "common/text.h"
+
+namespace kalvor {
+namespace {
+
+// "/dtt.mm.jj-tt.mm.jj": the separators at 4, 7, 10, 13 and 16 may be any
+// characters; the six numbers are read from position 2 on.
+constexpr std::size_t kRangeLength = 19;
+constexpr std::size_t kRangeSeparators[] = {4, 7, 10, 13, 16};
+constexpr std::size_t kRangeNumbers = 2;
+
+void copy_name(std::array<char, FileNames::kSize>& slot, const char* name) {
+  const std::size_t length = strnlen(name, slot.size() - 1);
+  std::memcpy(slot.data(), name, length);
+  slot[length] = '\0';
+}
+
+bool read_range(const char* argument, CommandLine& command) {
+  if (std::strlen(argument) != kRangeLength) return false;
+  std::array<char, kRangeLength + 1> text;
+  std::memcpy(text.data(), argument, text.size());
+  for (std::size_t position : kRangeSeparators) text[position] = ' ';
+  CallDate& from = command.range_from;
+  CallDate& to = command.range_to;
+  std::int16_t* const fields[] = {&from.day, &from.month, &from.year,
+                                  &to.day,   &to.month,   &to.year};
+  const int read = scan_numbers(text.data() + kRangeNumbers, fields, 6);
+  if (read >= 3) from.year = complete_year(from.year);
+  if (read >= 6) to.year = complete_year(to.year);
+  command.range_given = true;
+  return true;
+}
+
+}  // namespace
+
+void set_default_names(TerminalKind kind, FileNames& names) {
+  const bool telemate = kind == TerminalKind::TELEMATE;
+  copy_name(names.directory_name, telemate ? "tm.fon" : "telix.fon");
+  copy_name(names.usage_log_name, telemate ? "tm.use" : "telix.use");
+}
+
+Outcome requested_info(int count, const char* const* arguments) {
+  for (int i = 0; i < count; ++i) {
+    const char* argument = arguments[i];
+    if (std::strcmp(argument, "--") == 0) break;
+    if (std::strcmp(argument, "--help") == 0) return Outcome::kHelp;
+    if (std::strcmp(argument, "--version") == 0) return Outcome::kVersion;
+  }
+  return Outcome::kRun;
+}
+
+ParseResult parse_command_line(int count, const char* const* arguments,
+                               FileNames& names, CommandLine& command) {
+  bool names_only = false;
+  for (int i = 0; i < count; ++i) {
+    const char* argument = arguments[i];
+    if (!names_only && (argument[0] == '/' || argument[0] == '-')) {
+      switch (argument[1]) {
+        case 'l':
+          command.switches.list = 1;
+          break;
+        case 'i':
+          command.switches.quiet = 1;
+          break;
+        case 'd':
+          if (!read_range(argument, command)) {
+            return {Outcome::kBadRange, argument};
+          }
+          break;
+        case '-':
+          // Exactly "--": what follows are file names.
+          names_only = argument[2] == '\0';
+          break;
+        default:
+          break;
+      }
+      continue;
+    }
+    if (std::strlen(argument) >= FileNames::kSize) {
+      return {Outcome::kNameTooLong, argument};
+    }
+    copy_name(names.usage_log_name, argument);
+  }
+  return {};
+}
+
+}  // namespace kalvor

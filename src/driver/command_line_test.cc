@@ -1,0 +1,110 @@
+#include "driver/command_line.h"
+
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+
+namespace kalvor {
+namespace {
+
+struct Parsed {
+  Outcome outcome;
+  std::string flags;  // "l", "i", "d" for list, quiet and a range
+  std::string log;
+  CallDate from, to;
+};
+
+Parsed parse(std::vector<const char*> args,
+             TerminalKind kind = TerminalKind::TELIX) {
+  FileNames names;
+  set_default_names(kind, names);
+  CommandLine command;
+  const ParseResult result = parse_command_line(
+      static_cast<int>(args.size()), args.data(), names, command);
+  std::string flags;
+  if (command.switches.list) flags += "l";
+  if (command.switches.quiet) flags += "i";
+  if (command.range_given) flags += "d";
+  return {result.outcome, flags, names.usage_log_name.data(), command.range_from,
+          command.range_to};
+}
+
+std::string date(const CallDate& d) {
+  return std::to_string(d.day) + "." + std::to_string(d.month) + "." +
+         std::to_string(d.year);
+}
+
+TEST(ParseCommandLine, Switches) {
+  const struct {
+    std::vector<const char*> args;
+    std::string flags;
+    std::string log;
+  } cases[] = {
+      {{}, "", "telix.use"},
+      {{"-l", "/i"}, "li", "telix.use"},
+      {{"/list", "/info", "/l"}, "li", "telix.use"},
+      {{"/li"}, "l", "telix.use"},
+      {{"/L", "/I", "/D", "/", "-", "/x"}, "", "telix.use"},
+      {{"a.use", "/l", "b.use"}, "l", "b.use"},
+      {{"--", "/l", "-i"}, "", "-i"},  // after "--" only names
+      {{"--x", "a"}, "", "a"},         // only "--" itself ends the switches
+      {{"/d01.01.93-31.12.93", "-d01.01.93-31.12.93"}, "d", "telix.use"},
+  };
+  for (const auto& c : cases) {
+    std::string label;
+    for (const char* a : c.args) label += std::string(a) + " ";
+    const Parsed parsed = parse(c.args);
+    EXPECT_EQ(parsed.outcome, Outcome::kRun) << label;
+    EXPECT_EQ(parsed.flags, c.flags) << label;
+    EXPECT_EQ(parsed.log, c.log) << label;
+  }
+  EXPECT_EQ(parse({}, TerminalKind::TELEMATE).log, "tm.use");
+  EXPECT_EQ(parse({}, TerminalKind::TELIXDEUTSCH).log, "telix.use");
+}
+
+TEST(ParseCommandLine, DateRange) {
+  const struct {
+    std::vector<const char*> args;
+    std::string from, to;
+  } cases[] = {
+      {{"/d01.01.93-31.12.93"}, "1.1.1993", "31.12.1993"},
+      {{"/d01-01-93/31-12-93"}, "1.1.1993", "31.12.1993"},
+      {{"-d31.12.03-01.01.68"}, "31.12.2003", "1.1.2068"},
+      {{"/d01.01.69-01.01.00"}, "1.1.1969", "1.1.2000"},
+      {{"/d01.01.xx-31.12.93"}, "1.1.0", "0.0.0"},
+      {{"/d 1. 2.95-10.11.96"}, "1.2.1995", "10.11.1996"},
+      {{"/d01.01.93-31.12.93", "/d05.06.xx-31.12.95"}, "5.6.1993",
+       "31.12.1993"},
+  };
+  for (const auto& c : cases) {
+    const Parsed parsed = parse(c.args);
+    EXPECT_EQ(parsed.flags, "d") << c.args.back();
+    EXPECT_EQ(date(parsed.from), c.from) << c.args.back();
+    EXPECT_EQ(date(parsed.to), c.to) << c.args.back();
+  }
+}
+
+TEST(ParseCommandLine, Stops) {
+  const std::string long_name(128, 'n');
+  const std::string longest(127, 'n');
+  EXPECT_EQ(parse({"/l", "/d1.1.93-31.12.93"}).outcome, Outcome::kBadRange);
+  EXPECT_EQ(parse({"/d01.01.93-31.12.930"}).outcome, Outcome::kBadRange);
+  EXPECT_EQ(parse({"/d"}).outcome, Outcome::kBadRange);
+  EXPECT_EQ(parse({long_name.c_str()}).outcome, Outcome::kNameTooLong);
+  EXPECT_EQ(parse({"--", long_name.c_str()}).outcome, Outcome::kNameTooLong);
+  const Parsed fits = parse({longest.c_str()});
+  EXPECT_EQ(fits.outcome, Outcome::kRun);
+  EXPECT_EQ(fits.log, longest);
+
+  const char* help[] = {"/l", "--version", "--help"};
+  EXPECT_EQ(requested_info(3, help), Outcome::kVersion);
+  EXPECT_EQ(requested_info(1, help + 2), Outcome::kHelp);
+  const char* named[] = {"--", "--help"};
+  EXPECT_EQ(requested_info(2, named), Outcome::kRun);
+  const char* near[] = {"-help", "--helps", "--HELP"};
+  EXPECT_EQ(requested_info(3, near), Outcome::kRun);
+}
+
+}  // namespace
+}  // namespace kalvor

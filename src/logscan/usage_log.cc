@@ -1,0 +1,238 @@
+// Scanning a usage log line by line. Columns count in the line as read_line
+// delivers it; a keyword passes when it stands at its column byte for byte.
+#include "logscan/usage_log.h"
+
+#include <array>
+#include <cstring>
+#include <string_view>
+
+#include "charging/tariff.h"
+#include "common/text.h"
+
+namespace kalvor {
+namespace {
+
+constexpr std::int16_t kMaxLine = 80;
+constexpr std::size_t kFieldWidth = 8;  // "hh:mm:ss", "yy-mm-dd", "mm-dd-yy"
+constexpr const char* kMissingEntry = "Kein Eintrag f\x81r: '%s'\n";
+
+// Telix: date at 0, time at 10, keyword at 20, name at 37, elapsed at 40.
+constexpr std::size_t kTelixDateColumn = 0;
+constexpr std::size_t kTelixTimeColumn = 10;
+constexpr std::size_t kTelixKeywordColumn = 20;
+constexpr std::size_t kTelixNameColumn = 37;
+constexpr std::size_t kTelixElapsedColumn = 40;
+constexpr std::string_view kTelixZeroElapsed = "00:00:00";
+
+struct TelixKeywords {
+  std::string_view connect;
+  std::string_view elapsed;
+  std::string_view exit;
+};
+constexpr TelixKeywords kTelixEnglish = {"Connected with", "Elapsed",
+                                         "Exiting Telix."};
+constexpr TelixKeywords kTelixGerman = {"Verbunden mit", "Vergangene",
+                                        "Telix beendet."};
+
+// Telemate: time at 0, date at 9, keyword at 19, name at 30.
+constexpr std::size_t kTelemateTimeColumn = 0;
+constexpr std::size_t kTelemateDateColumn = 9;
+constexpr std::size_t kTelemateKeywordColumn = 19;
+constexpr std::size_t kTelemateNameColumn = 30;
+constexpr std::string_view kTelemateOnline = "Online";
+constexpr std::string_view kTelemateConnect = "Connect to";
+constexpr std::string_view kTelemateOffline = "Offline";
+constexpr std::string_view kTelemateEndSession = "End session";
+
+struct Line {
+  std::array<char, kMaxLine + 1> text;
+  std::size_t length = 0;
+
+  bool has(std::size_t column, std::string_view keyword) const {
+    return length >= column + keyword.size() &&
+           std::memcmp(text.data() + column, keyword.data(), keyword.size()) ==
+               0;
+  }
+  // The rest of the line from `column`; empty when the line is shorter.
+  const char* at(std::size_t column) const {
+    return text.data() + (column < length ? column : length);
+  }
+};
+
+// The state of one scan and the call that is under way.
+struct Scan {
+  Scan(Stream& log_, ScanSwitches switches_, const PhoneDirectory& directory_,
+       UnitStatistics& stats_, std::FILE* out_)
+      : log(log_),
+        switches(switches_),
+        directory(directory_),
+        stats(stats_),
+        out(out_) {}
+
+  Stream& log;
+  ScanSwitches switches;
+  const PhoneDirectory& directory;
+  UnitStatistics& stats;
+  std::FILE* out;
+
+  Line line;
+  std::int16_t state = 0;
+  CallDate date;
+  CallTime start;
+  CallTime end;
+  const DirectoryEntry* entry = nullptr;
+  std::int16_t zone = 0;
+  std::int16_t last_units = 0;
+
+  void next_line() {
+    line.length = read_line(log, line.text.data(), kMaxLine);
+  }
+
+  // Remembers the entry of `name`; reports it when it is missing.
+  bool connect(const char* name) {
+    entry = find_entry(directory, name);
+    if (entry == nullptr) {
+      if (switches.quiet == 0) std::fprintf(out, kMissingEntry, name);
+      return false;
+    }
+    zone = entry->zone;
+    return true;
+  }
+
+  void price() {
+    const std::int16_t units = units_for_call(date, start, end, zone);
+    count_call(stats, date, units);
+    if (switches.list != 0) {
+      print_call_line(out, *entry, date, start, end, units);
+    }
+    last_units = units;
+  }
+};
+
+// Reads up to three numbers of a field into a, b, c; returns how many.
+int parse_field(const char* text, std::int16_t& a, std::int16_t& b,
+                std::int16_t& c) {
+  std::array<char, kFieldWidth + 1> field{};
+  const std::size_t length = strnlen(text, kFieldWidth);
+  std::memcpy(field.data(), text, length);
+  if (length > 2) field[2] = ' ';
+  if (length > 5) field[5] = ' ';
+  std::int16_t* const fields[] = {&a, &b, &c};
+  return scan_numbers(field.data(), fields, 3);
+}
+
+// States: 0 idle; 1 connected (a connect line named a known entry and the
+// line after it gave date and start); 2 the exit line was seen, the elapsed
+// line still to come. The line after a connect line is read at once and
+// stands in for it in the steps that follow.
+void telix_pass(Scan& scan, const TelixKeywords& keywords) {
+  Line& line = scan.line;
+  while (!scan.log.eof()) {
+    scan.next_line();
+    if (scan.state == 0 && line.has(kTelixKeywordColumn, keywords.connect) &&
+        scan.connect(line.at(kTelixNameColumn))) {
+      scan.next_line();
+      parse_telix_date(line.at(kTelixDateColumn), scan.date);
+      parse_time(line.at(kTelixTimeColumn), scan.start);
+      scan.state = 1;
+    }
+    if (scan.state == 1 && line.has(kTelixKeywordColumn, keywords.elapsed)) {
+      parse_time(line.at(kTelixTimeColumn), scan.end);
+      scan.price();
+      scan.state = 0;
+    }
+    if (scan.state == 1 && line.has(kTelixKeywordColumn, keywords.exit)) {
+      parse_time(line.at(kTelixTimeColumn), scan.end);
+      scan.state = 2;
+    }
+    if (scan.state == 2 && line.has(kTelixKeywordColumn, keywords.elapsed)) {
+      // A zero elapsed value leaves the end time of the exit line.
+      if (!line.has(kTelixElapsedColumn, kTelixZeroElapsed)) {
+        parse_time(line.at(kTelixTimeColumn), scan.end);
+      }
+      scan.price();
+      scan.state = 0;
+    }
+  }
+}
+
+// States: 0 idle; 1 online (date and start taken); 2 connected to a known
+// entry. Each non-empty line gets the one test of its state.
+void telemate_pass(Scan& scan) {
+  const Line& line = scan.line;
+  while (!scan.log.eof()) {
+    scan.next_line();
+    if (line.length == 0) continue;
+    switch (scan.state) {
+      case 0:
+        if (line.has(kTelemateKeywordColumn, kTelemateOnline)) {
+          parse_telemate_date(line.at(kTelemateDateColumn), scan.date);
+          parse_time(line.at(kTelemateTimeColumn), scan.start);
+          scan.state = 1;
+        }
+        break;
+      case 1:
+        if (line.has(kTelemateKeywordColumn, kTelemateConnect)) {
+          scan.state = scan.connect(line.at(kTelemateNameColumn)) ? 2 : 0;
+        }
+        break;
+      default:
+        if (line.has(kTelemateKeywordColumn, kTelemateOffline) ||
+            line.has(kTelemateKeywordColumn, kTelemateEndSession)) {
+          parse_time(line.at(kTelemateTimeColumn), scan.end);
+          scan.price();
+          scan.state = 0;
+        }
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+void parse_time(const char* text, CallTime& time) {
+  parse_field(text, time.hour, time.minute, time.second);
+}
+
+void parse_telix_date(const char* text, CallDate& date) {
+  if (parse_field(text, date.year, date.month, date.day) >= 1) {
+    date.year = complete_year(date.year);
+  }
+}
+
+void parse_telemate_date(const char* text, CallDate& date) {
+  if (parse_field(text, date.month, date.day, date.year) == 3) {
+    date.year = complete_year(date.year);
+  }
+}
+
+void scan_usage_log(const char* name, TerminalKind kind, ScanSwitches switches,
+                    const PhoneDirectory& directory, UnitStatistics& stats,
+                    std::FILE* out) {
+  Stream log;
+  open_shared(log, name, "rt");
+  scan_usage_log(log, kind, switches, directory, stats, out);
+}
+
+void scan_usage_log(Stream& log, TerminalKind kind, ScanSwitches switches,
+                    const PhoneDirectory& directory, UnitStatistics& stats,
+                    std::FILE* out) {
+  Scan scan(log, switches, directory, stats, out);
+  switch (kind) {
+    case TerminalKind::TELIX:
+      telix_pass(scan, kTelixEnglish);
+      break;
+    case TerminalKind::TELIXDEUTSCH:
+      telix_pass(scan, kTelixGerman);
+      break;
+    case TerminalKind::TELEMATE:
+      telemate_pass(scan);
+      break;
+    case TerminalKind::NONE:
+      break;
+  }
+  log.close();
+  set_last_call(stats, scan.last_units);
+}
+
+}  // namespace kalvor

@@ -1,0 +1,121 @@
+// Temporary folders and child processes for the tests.
+#include "test_util.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace kalvor_test {
+namespace {
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+TempDir::TempDir() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base != nullptr ? base : "/tmp") +
+                        "/kalvor-test-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) std::abort();
+  path_ = pattern;
+  chmod(path_.c_str(), 0755);  // reachable by an unprivileged user too
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void TempDir::write(const std::string& name, const std::string& content) const {
+  std::ofstream out(path(name), std::ios::binary | std::ios::trunc);
+  out << content;
+}
+
+std::string TempDir::read(const std::string& name) const {
+  return slurp(path(name));
+}
+
+RunResult run_program(const std::string& program, const std::string& dir,
+                      const std::vector<std::string>& args,
+                      const RunOptions& options) {
+  TempDir capture;
+  const std::string out_path = options.stdout_path.empty()
+                                   ? capture.path("stdout")
+                                   : options.stdout_path;
+  const std::string err_path = capture.path("stderr");
+  std::vector<std::string> command;
+  if (!options.run_as.empty()) {
+    command = {"setpriv", "--reuid=" + options.run_as,
+               "--regid=" + options.run_as, "--clear-groups"};
+  }
+  if (!options.fake_time.empty()) {
+    command.push_back("faketime");
+    command.push_back(options.fake_time);
+  }
+  command.push_back(program);
+  command.insert(command.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : command) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || err < 0 || chdir(dir.c_str()) != 0) _exit(127);
+    dup2(out, 1);
+    dup2(err, 2);
+    setenv("TZ", options.tz.c_str(), 1);
+    setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  RunResult result;
+  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status)
+                                       : 128 + WTERMSIG(status);
+  if (options.stdout_path.empty()) result.out = slurp(out_path);
+  result.err = slurp(err_path);
+  return result;
+}
+
+RunResult run_kalvor(const std::string& dir,
+                     const std::vector<std::string>& args,
+                     const RunOptions& options) {
+  return run_program(KALVOR_BINARY, dir, args, options);
+}
+
+std::string hex_dump(const std::string& bytes) {
+  std::string dump;
+  char text[24];
+  for (std::size_t line = 0; line < bytes.size(); line += 16) {
+    std::snprintf(text, sizeof text, "%06zx ", line);
+    dump += text;
+    std::string shown;
+    for (std::size_t i = line; i < line + 16 && i < bytes.size(); ++i) {
+      const auto c = static_cast<unsigned char>(bytes[i]);
+      std::snprintf(text, sizeof text, " %02x", c);
+      dump += text;
+      shown += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '.';
+    }
+    dump += std::string(3 * (16 - shown.size()), ' ') + "  " + shown + "\n";
+  }
+  return dump;
+}
+
+}  // namespace kalvor_test

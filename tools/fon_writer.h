@@ -1,0 +1,32 @@
+// Writes phone directories in the Telix and Telemate formats, for the tests
+// and the example data.
+#ifndef KALVOR_TOOLS_FON_WRITER_H_
+#define KALVOR_TOOLS_FON_WRITER_H_
+
+#include <string>
+#include <vector>
+
+namespace fonwrite {
+
+struct Station {
+  std::string name;    // raw bytes; cut to the field's width
+  std::string number;  // raw bytes; cut to the field's width
+};
+
+enum class Format { kTelix, kTelemate };
+
+// The whole file. A field shorter than its width is padded with NUL bytes;
+// one as long as its width or longer fills it without NUL. The Telix header
+// counts the stations, or `header_count` where it is given.
+std::string encode(Format format, const std::vector<Station>& stations);
+std::string encode(Format format, const std::vector<Station>& stations,
+                   int header_count);
+
+// Reads "name|number" lines; "#" starts a comment line, and \xHH in a field
+// stands for the byte HH. False with a message in `error` on a bad line.
+bool parse_list(const std::string& text, std::vector<Station>& stations,
+                std::string& error);
+
+}  // namespace fonwrite
+
+#endif  // KALVOR_TOOLS_FON_WRITER_H_
