@@ -1,4 +1,6 @@
-// Runs the built program in a temporary folder on real files.
+// Runs the built program in a temporary folder on real files, with the clock
+// fixed by faketime where the report depends on the date.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -8,15 +10,238 @@
 
 namespace {
 
+using fonwrite::Format;
+using kalvor_test::hex_dump;
 using kalvor_test::RunOptions;
 using kalvor_test::RunResult;
 using kalvor_test::TempDir;
 
-TEST(EndToEnd, Placeholder) {
+std::string lines(const std::vector<std::string>& list) {
+  std::string text;
+  for (const std::string& line : list) text += line + "\n";
+  return text;
+}
+
+// The report with the value column of each line given, January first.
+std::string report(const std::vector<std::string>& months,
+                   const std::vector<std::string>& rest) {
+  static const char* const kNames[] = {
+      "Januar", "Februar", "M\x84rz",     "April",   "Mai",      "Juni",
+      "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
+  std::string text = "\n";
+  for (int i = 0; i < 12; ++i) {
+    std::string name = kNames[i];
+    name.resize(10, ' ');
+    text += "Einheiten im " + name + months[i] + "\n";
+  }
+  return text + "\n" + lines(rest);
+}
+
+// Runs on the clock of Berlin starting at `time`.
+RunOptions at(const char* time) {
+  RunOptions options;
+  options.fake_time = time;
+  return options;
+}
+
+const std::string kZero = "     0 = DM    0.00";
+
+void expect_run(const RunResult& result, const std::string& out, int code,
+                const std::string& label) {
+  EXPECT_EQ(result.out, out) << label << "\n" << hex_dump(result.out);
+  EXPECT_EQ(result.exit_code, code) << label << "\n" << result.err;
+}
+
+// A folder with the one call of the example in the introduction.
+void write_road_of_one_call(const TempDir& dir, const std::string& cfg_name,
+                            const std::string& fon_name,
+                            const std::string& log_name) {
+  dir.write(cfg_name, "#TERMPROG\r\nTELIX\r\n#ZONE1\r\n0703\r\n");
+  dir.write(fon_name, fonwrite::encode(Format::kTelix,
+                                       {{"Mailbox Nord", "0703 112345"},
+                                        {"Uni Stuttgart", "0711 6851234"}}));
+  dir.write(log_name,
+            "95-05-12  18:30:00  Connected with   Mailbox Nord\r\n"
+            "95-05-12  18:30:00  Baud rate 14400\r\n"
+            "95-05-12  19:05:30  Elapsed             00:35:30\r\n");
+}
+
+const std::string kRoadLine =
+    "Mailbox Nord              12.05  18.30-19.05  Z:1  G:  18 = DM   4.14";
+
+TEST(EndToEnd, TheRoadOfOneCall) {
   TempDir dir;
-  const RunResult result = kalvor_test::run_kalvor(dir.path(), {});
-  EXPECT_EQ(result.out, "Error opening 'kalvor.cfg'\nEXIT!\n");
-  EXPECT_EQ(result.exit_code, 255);
+  write_road_of_one_call(dir, "kalvor.cfg", "telix.fon", "telix.use");
+  const RunOptions on_13_may = at("1995-05-13 10:00:00");
+  std::vector<std::string> months(12, kZero);
+  months[4] = "    18 = DM    4.14";
+  expect_run(kalvor_test::run_kalvor(dir.path(), {"/l"}, on_13_may),
+             kRoadLine + "\n" +
+                 report(months, {"Einheiten total            18 = DM    4.14",
+                                 "",
+                                 "Einheiten gestern          18 = DM    4.14",
+                                 "Einheiten heute             0 = DM    0.00",
+                                 "Einheiten last call        18 = DM    4.14",
+                                 "",
+                                 "Einheiten d. Monat         18 = DM    4.14"}),
+             0, "road of one call");
+}
+
+TEST(EndToEnd, StopsAndMessages) {
+  TempDir empty;
+  expect_run(kalvor_test::run_kalvor(empty.path(), {"/l"}),
+             "Error opening 'kalvor.cfg'\nEXIT!\n", 255, "no kalvor.cfg");
+
+  TempDir none;
+  none.write("kalvor.cfg", "#TERMPROG\nTELIXX\n");
+  expect_run(kalvor_test::run_kalvor(none.path(), {"/d1.1.93"}),
+             "Kein Terminalprogramm definiert!\n", 1, "no terminal program");
+
+  TempDir dir;
+  write_road_of_one_call(dir, "kalvor.cfg", "telix.fon", "telix.use");
+  const std::string range_message =
+      "Zeitraum Option in der Form /dtt.mm.jj-tt.mm.jj\n";
+  expect_run(kalvor_test::run_kalvor(dir.path(), {"/l", "/d1.1.93-31.12.93"}),
+             range_message, 1, "short /d");
+  expect_run(kalvor_test::run_kalvor(dir.path(), {"/d1.1.93", "nothere"}),
+             range_message, 1, "nothing behind a bad /d is looked at");
+  expect_run(kalvor_test::run_kalvor(dir.path(), {"other.use"}),
+             "Error opening 'other.use'\nEXIT!\n", 255, "named log missing");
+  const std::string long_name(128, 'x');
+  expect_run(kalvor_test::run_kalvor(dir.path(), {long_name, "/l"}),
+             "Dateiname zu lang: '" + long_name + "'\n", 1, "long name");
+
+  std::filesystem::remove(dir.path("telix.fon"));
+  expect_run(kalvor_test::run_kalvor(dir.path(), {}),
+             "Error opening 'telix.fon'\nEXIT!\n", 255, "no directory");
+  TempDir telemate;
+  telemate.write("kalvor.cfg", "#TERMPROG\nTELEMATE\n");
+  telemate.write("tm.fon", "");
+  expect_run(kalvor_test::run_kalvor(telemate.path(), {}),
+             "Error opening 'tm.use'\nEXIT!\n", 255, "no Telemate log");
+}
+
+TEST(EndToEnd, DosNamesInAnyLetterCase) {
+  TempDir dir;
+  write_road_of_one_call(dir, "KALVOR.CFG", "TELIX.FON", "Telix.Use");
+  const RunResult result = kalvor_test::run_kalvor(dir.path(), {"/l"});
+  EXPECT_EQ(result.exit_code, 0) << result.out;
+  EXPECT_EQ(result.out.substr(0, kRoadLine.size() + 1), kRoadLine + "\n");
+}
+
+TEST(EndToEnd, TwoDigitYearsAndTheDayBeforeAClockChange) {
+  // 30 March 2026, 00:30 in Berlin: the day before had 23 hours.
+  TempDir dir;
+  dir.write("kalvor.cfg", "#TERMPROG\nTELIX\n");
+  dir.write("telix.fon",
+            fonwrite::encode(Format::kTelix, {{"Box", "4711"}}));
+  dir.write("telix.use",
+            "26-03-29  20:00:00  Connected with   Box\n"
+            "26-03-29  20:00:00  x\n"
+            "26-03-29  20:12:00  Elapsed\n"
+            "26-03-30  00:10:00  Connected with   Box\n"
+            "26-03-30  00:10:00  x\n"
+            "26-03-30  00:22:00  Elapsed\n");
+  std::vector<std::string> months(12, kZero);
+  months[2] = "     2 = DM    0.46";
+  expect_run(kalvor_test::run_kalvor(dir.path(), {"/d29.03.26-29.03.26"},
+                                     at("2026-03-30 00:30:00")),
+             report(months, {"Einheiten total             2 = DM    0.46",
+                             "",
+                             "Einheiten gestern           1 = DM    0.23",
+                             "Einheiten heute             1 = DM    0.23",
+                             "Einheiten last call         1 = DM    0.23",
+                             "",
+                             "Einheiten d. Monat          2 = DM    0.46",
+                             "Vom 29.03.26-29.03.26       1 = DM    0.23"}),
+             0, "spring change");
+}
+
+// The example folders, built with their phone directories.
+std::string example(const std::string& name) {
+  return std::string(EXAMPLES_DIR) + "/" + name;
+}
+
+TEST(EndToEnd, TelixExample) {
+  std::vector<std::string> months(12, kZero);
+  months[4] = "   301 = DM   69.23";
+  months[11] = "    10 = DM    2.30";
+  expect_run(
+      kalvor_test::run_kalvor(example("telix"), {"/l", "-d01.05.95-15.05.95"},
+                              at("1995-05-13 12:00:00")),
+      lines({
+          "Uni Stuttgart              2.05   7.50- 8.10  Z:0  G:   3 = DM   0.69",
+          "Mailbox Nord               3.05  17.45-18.20  Z:1  G:  25 = DM   5.75",
+          "Hamburg Box                5.05  23.40- 0.25  Z:2  G:  65 = DM  14.95",
+          "Fido Esslingen             6.05  10.00-10.30  Z:1  G:  15 = DM   3.45",
+          "Hamburg Box                6.05  20.15-20.41  Z:2  G:  38 = DM   8.74",
+          "Kein Eintrag f\x81r: 'Unbekannte Box'",
+          "Kein Eintrag f\x81r: 'Modem-Treff Mnchen'",
+          "Stadtwerke BBS             8.05  12.00-12.04  Z:0  G:   1 = DM   0.23",
+          kRoadLine,
+          "Berlin Online             16.05   9.00- 9.45  Z:2  G: 129 = DM  29.67",
+          "Fido Esslingen            17.05  19.00-19.10  Z:1  G:   6 = DM   1.38",
+          "Ludwigsburg BBS           22.05  14.05-14.09  Z:0  G:   1 = DM   0.23",
+          "Mailbox Nord              31.12  23.50- 0.10  Z:1  G:  10 = DM   2.30",
+      }) + report(months, {"Einheiten total           311 = DM   71.53",
+                           "",
+                           "Einheiten gestern          18 = DM    4.14",
+                           "Einheiten heute             0 = DM    0.00",
+                           "Einheiten last call        10 = DM    2.30",
+                           "",
+                           "Einheiten d. Monat        301 = DM   69.23",
+                           "Vom  1.05.95-15.05.95     165 = DM   37.95"}),
+      0, "Telix example");
+}
+
+TEST(EndToEnd, GermanTelixExampleQuiet) {
+  std::vector<std::string> months(12, kZero);
+  months[5] = "   454 = DM  104.42";
+  expect_run(
+      kalvor_test::run_kalvor(example("telixdeutsch"),
+                              {"/i", "/d01.06.96-30.06.96"},
+                              at("1996-06-06 12:00:00")),
+      report(months, {"Einheiten total           454 = DM  104.42",
+                      "",
+                      "Einheiten gestern         315 = DM   72.45",
+                      "Einheiten heute             0 = DM    0.00",
+                      "Einheiten last call         4 = DM    0.92",
+                      "",
+                      "Einheiten d. Monat        454 = DM  104.42",
+                      "Vom  1.06.96-30.06.96     454 = DM  104.42"}),
+      0, "German Telix example");
+}
+
+TEST(EndToEnd, TelemateExampleWithANamedLog) {
+  TempDir dir;
+  for (const char* name : {"kalvor.cfg", "tm.fon"}) {
+    std::filesystem::copy_file(example("telemate") + "/" + name,
+                               dir.path(name));
+  }
+  std::filesystem::copy_file(example("telemate") + "/tm.use",
+                             dir.path("november.log"));
+  std::vector<std::string> months(12, kZero);
+  months[10] = "   316 = DM   72.68";
+  months[11] = "     2 = DM    0.46";
+  expect_run(
+      kalvor_test::run_kalvor(dir.path(), {"november.log", "-l"},
+                              at("1995-12-01 20:00:00")),
+      lines({
+          "Uni Stuttgart             20.11   7.55- 8.20  Z:0  G:   5 = DM   1.15",
+          "Mailbox Nord              24.11  17.30-18.30  Z:1  G:  45 = DM  10.35",
+          "Hamburg Box               25.11  23.00- 1.00  Z:2  G: 172 = DM  39.56",
+          "Kein Eintrag f\x81r: 'Nirgendwo BBS'",
+          "Berlin Online             28.11  12.00-12.30  Z:2  G:  86 = DM  19.78",
+          "Fido Esslingen            30.11  20.00-20.15  Z:1  G:   8 = DM   1.84",
+          "Stadtwerke BBS             1.12   9.00- 9.10  Z:0  G:   2 = DM   0.46",
+      }) + report(months, {"Einheiten total           318 = DM   73.14",
+                           "",
+                           "Einheiten gestern           8 = DM    1.84",
+                           "Einheiten heute             2 = DM    0.46",
+                           "Einheiten last call         2 = DM    0.46",
+                           "",
+                           "Einheiten d. Monat          2 = DM    0.46"}),
+      0, "Telemate example");
 }
 
 }  // namespace
