@@ -102,9 +102,10 @@ int main(int argc, char** argv) {
     switch (random.below(3)) {
       case 0: number = kPrefixes0[random.below(4)]; break;
       case 1: number = kPrefixes1[random.below(5)]; break;
-      default: number = "0" + std::to_string(20 + random.below(79)); break;
+      default: number = std::to_string(20 + random.below(79)).insert(0, 1, '0'); break;
     }
-    number += " " + std::to_string(100000 + random.below(900000));
+    number += ' ';
+    number += std::to_string(100000 + random.below(900000));
     stations.push_back({name, number});
   }
 
@@ -142,16 +143,22 @@ int main(int argc, char** argv) {
   };
   for (long call = 0; call < calls;) {
     if (call % calls_per_day == 0) clock.advance();
-    const int start = random.below(86400);
+    // Calls of a day follow each other through the day.
+    const long slot = 86400 / calls_per_day;
+    const int start = static_cast<int>((call % calls_per_day) * slot +
+                                       random.below(static_cast<int>(slot) / 2 + 1)) + 5;
     const int length = 10 + random.below(random.below(10) == 0 ? 7200 : 900);
     const int end = start + length;
     const bool unknown = random.below(20) == 0;
-    const std::string name =
-        unknown ? "Unbekannt " + std::to_string(random.below(50))
+    char unknown_name[32];
+    std::snprintf(unknown_name, sizeof unknown_name, "Unbekannt %d", random.below(50));
+    const std::string& name =
+        unknown ? std::string(unknown_name)
                 : stations[static_cast<std::size_t>(random.below(300))].name;
-    const std::string baud = "Baud " + std::to_string(2400 << random.below(4));
+    char baud[16];
+    std::snprintf(baud, sizeof baud, "%d", 2400 << random.below(4));
     if (telemate) {
-      line(start, clock, "Online " + baud);
+      line(start, clock, std::string("Online ") + baud + " baud");
       line(start + 2, clock, "Connect to " + name);
       if (unknown) continue;
       if (random.below(4) == 0) line(start + 60, clock, "Download: file" + std::to_string(call) + ".zip");
@@ -161,7 +168,7 @@ int main(int argc, char** argv) {
       if (random.below(10) == 0) line(start - 5, clock, "Telix started");
       line(start, clock, keywords.connect + name);
       if (unknown) continue;
-      line(start, clock, "Baud rate " + baud + ", error correction on");
+      line(start, clock, std::string("Baud rate ") + baud + ", error correction on");
       if (random.below(4) == 0) line(start + 60, clock, "Zmodem download of FILE" + std::to_string(call) + ".ZIP");
       if (random.below(10) == 0) {
         line(end, clock, keywords.exit);

@@ -32,6 +32,30 @@ std::int16_t days_in_month(std::int16_t month, std::int16_t year) {
   return kDays[static_cast<std::size_t>(month - 1)];
 }
 
+// Writes `value` as printf's "%<width>d" does, or "%0<width>d" with `zeros`.
+char* put_number(char* out, std::int64_t value, int width, bool zeros) {
+  std::array<char, 20> digits;
+  int count = 0;
+  std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value)
+                                      : static_cast<std::uint64_t>(value);
+  do {
+    digits[static_cast<std::size_t>(count++)] =
+        static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  const int length = count + (value < 0 ? 1 : 0);
+  for (int i = length; i < width && !zeros; ++i) *out++ = ' ';
+  if (value < 0) *out++ = '-';
+  for (int i = length; i < width && zeros; ++i) *out++ = '0';
+  while (count > 0) *out++ = digits[static_cast<std::size_t>(--count)];
+  return out;
+}
+
+char* put_text(char* out, const char* text) {
+  while (*text != '\0') *out++ = *text++;
+  return out;
+}
+
 std::int32_t date_key(const CallDate& date) {
   return std::int32_t{date.year} * 10000 + std::int32_t{date.month} * 100 +
          date.day;
@@ -101,11 +125,33 @@ void set_last_call(UnitStatistics& stats, std::int16_t units) {
 void print_call_line(std::FILE* out, const DirectoryEntry& entry,
                      const CallDate& date, const CallTime& start,
                      const CallTime& end, std::int16_t units) {
-  std::fprintf(out,
-               "%-25s %2d.%02d  %2d.%02d-%2d.%02d  Z:%1d  G:%4d = DM%4ld.%02ld\n",
-               entry.name.data(), date.day, date.month, start.hour,
-               start.minute, end.hour, end.minute, entry.zone, units,
-               mark(units), pfennig(units));
+  // The line of "%-25s %2d.%02d  %2d.%02d-%2d.%02d  Z:%1d  G:%4d =
+  // DM%4ld.%02ld\n", formatted here since it is printed for every call.
+  std::array<char, 160> line;
+  char* p = put_text(line.data(), entry.name.data());
+  for (char* name_end = line.data() + 25; p < name_end;) *p++ = ' ';
+  *p++ = ' ';
+  p = put_number(p, date.day, 2, false);
+  *p++ = '.';
+  p = put_number(p, date.month, 2, true);
+  p = put_text(p, "  ");
+  p = put_number(p, start.hour, 2, false);
+  *p++ = '.';
+  p = put_number(p, start.minute, 2, true);
+  *p++ = '-';
+  p = put_number(p, end.hour, 2, false);
+  *p++ = '.';
+  p = put_number(p, end.minute, 2, true);
+  p = put_text(p, "  Z:");
+  p = put_number(p, entry.zone, 1, false);
+  p = put_text(p, "  G:");
+  p = put_number(p, units, 4, false);
+  p = put_text(p, " = DM");
+  p = put_number(p, mark(units), 4, false);
+  *p++ = '.';
+  p = put_number(p, pfennig(units), 2, true);
+  *p++ = '\n';
+  std::fwrite(line.data(), 1, static_cast<std::size_t>(p - line.data()), out);
 }
 
 void print_value_line(std::FILE* out, std::int64_t units) {

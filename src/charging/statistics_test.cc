@@ -162,6 +162,29 @@ TEST(PrintCallLine, Layout) {
             "DM  23.00\n");
 }
 
+TEST(PrintCallLine, AsTheFormatPrintsIt) {
+  const std::int16_t values[] = {0, 1, 5, 9, 10, 42, 99, 100, 999, 1000,
+                                 9999, 32767, -1, -5, -10, -99, -1000,
+                                 -32768};
+  DirectoryEntry entry;
+  for (const char* name : {"", "Box", "Mailbox Nord Hamburg-Altona12"}) {
+    std::strcpy(entry.name.data(), name);
+    for (std::int16_t v : values) {
+      entry.zone = v;
+      const std::int16_t w = static_cast<std::int16_t>(v / 3 - 7);
+      Capture out;
+      print_call_line(out.file(), entry, {v, w, v}, {w, v, v}, {v, v, w}, v);
+      const long money = static_cast<long>(v) * 23;
+      char expected[256];
+      std::snprintf(expected, sizeof expected,
+                    "%-25s %2d.%02d  %2d.%02d-%2d.%02d  Z:%1d  G:%4d = "
+                    "DM%4ld.%02ld\n",
+                    name, v, w, w, v, v, v, v, v, money / 100, money % 100);
+      EXPECT_EQ(out.text(), expected) << v;
+    }
+  }
+}
+
 TEST(PrintReport, TheWholeReport) {
   UnitStatistics stats;
   stats.monthly_units[3] = 212;

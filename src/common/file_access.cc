@@ -96,26 +96,29 @@ bool write_all(int fd, const char* data, std::size_t size) {
   return true;
 }
 
-// Drops carriage returns and cuts at the first Ctrl-Z. Returns the new size.
-std::size_t translate_text(char* data, std::size_t size, bool& ctrl_z) {
-  if (const void* z = std::memchr(data, kCtrlZ, size)) {
-    size = static_cast<std::size_t>(static_cast<const char*>(z) - data);
-    ctrl_z = true;
+constexpr bool is_kept(unsigned char c) { return c - 0x20u < 0x60u; }
+
+// True when all `size` bytes lie from 0x20 to 0x7F. Eight bytes are tested
+// at once: a byte fails when its high bit is set (0x80 and up) or when it is
+// below 0x20, which the subtraction borrows through to its high bit.
+bool all_kept(const char* data, std::size_t size) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+  const auto word_kept = [](const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    return ((word | ((word - 0x20 * kOnes) & ~word)) & kHighBits) == 0;
+  };
+  if (size < 8) {
+    for (std::size_t i = 0; i < size; ++i) {
+      if (!is_kept(static_cast<unsigned char>(data[i]))) return false;
+    }
+    return true;
   }
-  char* out = static_cast<char*>(std::memchr(data, '\r', size));
-  if (out == nullptr) return size;
-  const char* in = out + 1;
-  const char* const stop = data + size;
-  while (in < stop) {
-    const char* cr = static_cast<const char*>(
-        std::memchr(in, '\r', static_cast<std::size_t>(stop - in)));
-    const char* run_end = cr != nullptr ? cr : stop;
-    const std::size_t run = static_cast<std::size_t>(run_end - in);
-    std::memmove(out, in, run);
-    out += run;
-    in = run_end + 1;
+  for (std::size_t i = 0; i + 8 < size; i += 8) {
+    if (!word_kept(data + i)) return false;
   }
-  return static_cast<std::size_t>(out - data);
+  return word_kept(data + size - 8);  // the last eight, overlapping
 }
 
 [[noreturn]] void stop_with(const char* format, const char* text) {
@@ -178,23 +181,39 @@ bool Stream::fill() {
       break;
     }
     end_ = static_cast<std::size_t>(n);
-    if (text_) end_ = translate_text(buffer_.data(), end_, drained_);
+    // Text ends at the first Ctrl-Z; carriage returns are dropped by the
+    // readers, which see them first.
+    if (const void* z = text_ ? std::memchr(buffer_.data(), kCtrlZ, end_)
+                              : nullptr) {
+      end_ = static_cast<std::size_t>(static_cast<const char*>(z) -
+                                      buffer_.data());
+      drained_ = true;
+    }
     if (end_ > 0) return true;
   }
   return false;
 }
 
 int Stream::get() {
-  if (!fill()) {
-    eof_ = true;
-    return kEnd;
+  for (;;) {
+    if (!fill()) {
+      eof_ = true;
+      return kEnd;
+    }
+    const char c = buffer_[begin_++];
+    if (!text_ || c != '\r') return static_cast<unsigned char>(c);
   }
-  return static_cast<unsigned char>(buffer_[begin_++]);
 }
 
 std::size_t Stream::read(void* data, std::size_t size) {
   char* out = static_cast<char*>(data);
   std::size_t done = 0;
+  if (text_) {
+    for (int c; done < size && (c = get()) != kEnd;) {
+      out[done++] = static_cast<char>(c);
+    }
+    return done;
+  }
   while (done < size) {
     if (!fill()) {
       eof_ = true;
@@ -248,52 +267,42 @@ void exit_program(int code) {
   std::exit(code);
 }
 
-namespace {
-
-// Appends the bytes 0x20 to 0x7F of [in, in + size) at `out`; returns the new
-// end. Every byte is written, but only a kept one advances `out`.
-char* append_printable(char* out, const char* in, std::size_t size) {
-  for (std::size_t i = 0; i < size; ++i) {
-    const unsigned char c = static_cast<unsigned char>(in[i]);
-    *out = static_cast<char>(c);
-    out += (c - 0x20u) < 0x60u ? 1 : 0;
-  }
-  return out;
-}
-
-}  // namespace
-
 std::size_t read_line(Stream& stream, char* buffer, std::int16_t max) {
   const std::size_t limit = max > 0 ? static_cast<std::size_t>(max) : 0;
-  std::size_t consumed = 0;  // characters counted toward `max`
   char* out = buffer;
-  while (!stream.eof()) {
+  // The usual line: its line feed in the buffer, at most `limit` characters
+  // before it (and a carriage return in text mode), every one of them kept.
+  if (!stream.eof_ && stream.fill()) {
+    const char* in = stream.buffer_.data() + stream.begin_;
+    const std::size_t window = std::min(stream.end_ - stream.begin_, limit + 2);
+    if (const void* lf = std::memchr(in, '\n', window)) {
+      std::size_t length =
+          static_cast<std::size_t>(static_cast<const char*>(lf) - in);
+      const std::size_t consumed = length + 1;
+      if (stream.text_ && length > 0 && in[length - 1] == '\r') --length;
+      if (length <= limit && all_kept(in, length)) {
+        std::memcpy(out, in, length);
+        out += length;
+        stream.begin_ += consumed;
+        while (out > buffer && out[-1] == ' ') --out;
+        *out = '\0';
+        return static_cast<std::size_t>(out - buffer);
+      }
+    }
+  }
+  // Any other line, a character at a time.
+  std::size_t counted = 0;  // characters counted toward `max`
+  for (;;) {
+    if (stream.eof_) break;
     if (!stream.fill()) {
       stream.eof_ = true;  // the end indication is consumed, not counted
       break;
     }
-    const char* in = stream.buffer_.data() + stream.begin_;
-    const std::size_t available = stream.end_ - stream.begin_;
-    const std::size_t room = limit - consumed;
-    // Of the next room + 1 bytes the first `room` may be kept; the one after
-    // them is either the line feed or the lost character of a long line.
-    const std::size_t window = std::min(available, room + 1);
-    const void* lf = std::memchr(in, '\n', window);
-    if (lf != nullptr) {
-      const std::size_t n = static_cast<std::size_t>(
-          static_cast<const char*>(lf) - in);
-      out = append_printable(out, in, n);
-      stream.begin_ += n + 1;
-      break;
-    }
-    if (window == room + 1) {
-      out = append_printable(out, in, room);
-      stream.begin_ += room + 1;
-      break;
-    }
-    out = append_printable(out, in, available);
-    consumed += available;
-    stream.begin_ += available;
+    const auto c = static_cast<unsigned char>(stream.buffer_[stream.begin_++]);
+    if (stream.text_ && c == '\r') continue;  // text mode never shows it
+    if (c == '\n' || counted == limit) break;
+    ++counted;
+    if (is_kept(c)) *out++ = static_cast<char>(c);
   }
   while (out > buffer && out[-1] == ' ') --out;
   *out = '\0';

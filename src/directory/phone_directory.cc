@@ -25,6 +25,18 @@ void copy_field(char* out, const char* field, std::size_t width) {
   trim_trailing_blanks(out);
 }
 
+std::uint32_t name_hash(const char* name) {
+  std::uint32_t hash = 2166136261u;  // FNV-1a
+  for (; *name != '\0'; ++name) {
+    hash = (hash ^ static_cast<unsigned char>(*name)) * 16777619u;
+  }
+  return hash;
+}
+
+constexpr std::size_t kIndexMask = PhoneDirectory::kIndexSize - 1;
+static_assert((PhoneDirectory::kIndexSize & kIndexMask) == 0 &&
+              PhoneDirectory::kIndexSize > 3 * PhoneDirectory::kCapacity);
+
 bool name_before(const DirectoryEntry& a, const DirectoryEntry& b) {
   return std::strcmp(a.name.data(), b.name.data()) < 0;
 }
@@ -71,26 +83,43 @@ void load_directory(Stream& file, TerminalKind kind, const ZoneTable& zones,
                format.number_width);
   }
   file.close();
-  const auto end = directory.entries.begin() + directory.count;
-  std::sort(directory.entries.begin(), end, name_before);
-  for (auto entry = directory.entries.begin(); entry != end; ++entry) {
-    entry->zone = zone_of_number(zones, entry->number.data());
+  index_directory(directory);
+  for (std::int16_t i = 0; i < directory.count; ++i) {
+    DirectoryEntry& entry = directory.entries[static_cast<std::size_t>(i)];
+    entry.zone = zone_of_number(zones, entry.number.data());
+  }
+}
+
+void index_directory(PhoneDirectory& directory) {
+  std::sort(directory.entries.begin(),
+            directory.entries.begin() + directory.count, name_before);
+  directory.index.fill(0);
+  for (std::int16_t i = 0; i < directory.count; ++i) {
+    const char* name = directory.entries[static_cast<std::size_t>(i)].name.data();
+    std::size_t slot = name_hash(name) & kIndexMask;
+    for (; directory.index[slot] != 0; slot = (slot + 1) & kIndexMask) {
+      const std::int16_t held = directory.index[slot];
+      if (std::strcmp(directory.entries[static_cast<std::size_t>(held - 1)]
+                          .name.data(),
+                      name) == 0) {
+        break;  // an earlier entry of the same name is the one found
+      }
+    }
+    if (directory.index[slot] == 0) {
+      directory.index[slot] = static_cast<std::int16_t>(i + 1);
+    }
   }
 }
 
 const DirectoryEntry* find_entry(const PhoneDirectory& directory,
                                  const char* name) {
-  // The first equal name in sorted order, as a scan from the front finds it.
-  const auto end = directory.entries.begin() + directory.count;
-  const auto found = std::lower_bound(
-      directory.entries.begin(), end, name,
-      [](const DirectoryEntry& entry, const char* key) {
-        return std::strcmp(entry.name.data(), key) < 0;
-      });
-  if (found == end || std::strcmp(found->name.data(), name) != 0) {
-    return nullptr;
+  for (std::size_t slot = name_hash(name) & kIndexMask;
+       directory.index[slot] != 0; slot = (slot + 1) & kIndexMask) {
+    const DirectoryEntry& entry =
+        directory.entries[static_cast<std::size_t>(directory.index[slot] - 1)];
+    if (std::strcmp(entry.name.data(), name) == 0) return &entry;
   }
-  return found;
+  return nullptr;
 }
 
 }  // namespace kalvor

@@ -39,8 +39,13 @@ struct DirectoryEntry {
 // Sorted by name, as unsigned bytes, once loaded.
 struct PhoneDirectory {
   static constexpr std::size_t kCapacity = 300;
+  // Open addressing by a hash of the name: a slot holds 1 + the position of
+  // the first entry in sorted order with a name, or 0. A power of two, over
+  // three times the capacity, so that a lookup probes a slot or two.
+  static constexpr std::size_t kIndexSize = 1024;
   std::array<DirectoryEntry, kCapacity> entries{};
   std::int16_t count = 0;
+  std::array<std::int16_t, kIndexSize> index{};
 };
 
 const DirectoryFormat& directory_format(TerminalKind kind);
@@ -53,6 +58,9 @@ void load_directory(const char* name, TerminalKind kind,
 // The same from an open binary stream, which it leaves wherever it stopped.
 void load_directory(Stream& file, TerminalKind kind, const ZoneTable& zones,
                     PhoneDirectory& directory);
+
+// Sorts the entries in use by name and indexes them for find_entry.
+void index_directory(PhoneDirectory& directory);
 
 // The first entry in sorted order whose name equals `name` byte for byte, or
 // nullptr. Valid while `directory` lives.

@@ -1,5 +1,6 @@
 #include "directory/phone_directory.h"
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,33 @@ TEST(FindEntry, ExactNamesOnly) {
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box, &directory.entries[0]);
   EXPECT_EQ(find_entry(PhoneDirectory{}, "Box"), nullptr);
+}
+
+TEST(FindEntry, AsAScanFromTheFrontFindsIt) {
+  // Many equal names, told apart by their numbers: the lookup must give the
+  // first of them in sorted order, as a scan from the front does.
+  std::mt19937 random(3);
+  std::vector<Station> list;
+  const auto name = [&] {
+    std::string text;
+    for (int i = 0, n = 1 + static_cast<int>(random() % 3); i < n; ++i) {
+      text += "aB \x81"[random() % 4];
+    }
+    return text;
+  };
+  for (int i = 0; i < 300; ++i) list.push_back({name(), std::to_string(i)});
+  const PhoneDirectory directory =
+      load(TerminalKind::TELEMATE, fonwrite::encode(Format::kTelemate, list));
+  for (int i = 0; i < 500; ++i) {
+    const std::string query = name();
+    const DirectoryEntry* scanned = nullptr;
+    for (int e = 0; e < directory.count && scanned == nullptr; ++e) {
+      if (query == directory.entries[e].name.data()) {
+        scanned = &directory.entries[e];
+      }
+    }
+    EXPECT_EQ(find_entry(directory, query.c_str()), scanned) << query;
+  }
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ struct Line {
 
   bool has(std::size_t column, std::string_view keyword) const {
     return length >= column + keyword.size() &&
+           text[column] == keyword[0] &&
            std::memcmp(text.data() + column, keyword.data(), keyword.size()) ==
                0;
   }
@@ -109,12 +110,23 @@ struct Scan {
   }
 };
 
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
 // Reads up to three numbers of a field into a, b, c; returns how many.
-int parse_field(const char* text, std::int16_t& a, std::int16_t& b,
+int parse_field(const char* t, std::int16_t& a, std::int16_t& b,
                 std::int16_t& c) {
+  // The usual field, three pairs of digits, reads as the scan would read it.
+  // Each test stops at the text's end before the next character is read.
+  if (is_digit(t[0]) && is_digit(t[1]) && t[2] != '\0' && is_digit(t[3]) &&
+      is_digit(t[4]) && t[5] != '\0' && is_digit(t[6]) && is_digit(t[7])) {
+    a = static_cast<std::int16_t>((t[0] - '0') * 10 + (t[1] - '0'));
+    b = static_cast<std::int16_t>((t[3] - '0') * 10 + (t[4] - '0'));
+    c = static_cast<std::int16_t>((t[6] - '0') * 10 + (t[7] - '0'));
+    return 3;
+  }
   std::array<char, kFieldWidth + 1> field{};
-  const std::size_t length = strnlen(text, kFieldWidth);
-  std::memcpy(field.data(), text, length);
+  const std::size_t length = strnlen(t, kFieldWidth);
+  std::memcpy(field.data(), t, length);
   if (length > 2) field[2] = ' ';
   if (length > 5) field[5] = ' ';
   std::int16_t* const fields[] = {&a, &b, &c};

@@ -29,11 +29,7 @@ PhoneDirectory stations() {
     std::strcpy(entry.name.data(), s.name);
     entry.zone = s.zone;
   }
-  std::sort(directory.entries.begin(),
-            directory.entries.begin() + directory.count,
-            [](const DirectoryEntry& a, const DirectoryEntry& b) {
-              return std::strcmp(a.name.data(), b.name.data()) < 0;
-            });
+  index_directory(directory);
   return directory;
 }
 
