@@ -1,6 +1,8 @@
 // Counting priced calls and printing them, in code page 437.
 #include "charging/statistics.h"
 
+#include <cstring>
+
 namespace kalvor {
 namespace {
 
@@ -32,29 +34,20 @@ std::int16_t days_in_month(std::int16_t month, std::int16_t year) {
   return kDays[static_cast<std::size_t>(month - 1)];
 }
 
-// Writes `value` as printf's "%<width>d" does, or "%0<width>d" with `zeros`.
-char* put_number(char* out, std::int64_t value, int width, bool zeros) {
-  std::array<char, 20> digits;
-  int count = 0;
-  std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value)
-                                      : static_cast<std::uint64_t>(value);
-  do {
-    digits[static_cast<std::size_t>(count++)] =
-        static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  const int length = count + (value < 0 ? 1 : 0);
-  for (int i = length; i < width && !zeros; ++i) *out++ = ' ';
-  if (value < 0) *out++ = '-';
-  for (int i = length; i < width && zeros; ++i) *out++ = '0';
-  while (count > 0) *out++ = digits[static_cast<std::size_t>(--count)];
-  return out;
+constexpr const char* kCallLineFormat =
+    "%-25s %2d.%02d  %2d.%02d-%2d.%02d  Z:%1d  G:%4d = DM%4ld.%02ld\n";
+
+// Writes 0 to 9999 as "%<width>d" (or "%0<width>d" with `pad` '0') writes it.
+char* put_number(char* out, int value, int width, char pad) {
+  for (int i = width - 1; i >= 0; --i) {
+    out[i] = value > 0 || i == width - 1 ? static_cast<char>('0' + value % 10)
+                                         : pad;
+    value /= 10;
+  }
+  return out + width;
 }
 
-char* put_text(char* out, const char* text) {
-  while (*text != '\0') *out++ = *text++;
-  return out;
-}
+bool within(int value, int limit) { return value >= 0 && value <= limit; }
 
 std::int32_t date_key(const CallDate& date) {
   return std::int32_t{date.year} * 10000 + std::int32_t{date.month} * 100 +
@@ -125,31 +118,48 @@ void set_last_call(UnitStatistics& stats, std::int16_t units) {
 void print_call_line(std::FILE* out, const DirectoryEntry& entry,
                      const CallDate& date, const CallTime& start,
                      const CallTime& end, std::int16_t units) {
-  // The line of "%-25s %2d.%02d  %2d.%02d-%2d.%02d  Z:%1d  G:%4d =
-  // DM%4ld.%02ld\n", formatted here since it is printed for every call.
-  std::array<char, 160> line;
-  char* p = put_text(line.data(), entry.name.data());
-  for (char* name_end = line.data() + 25; p < name_end;) *p++ = ' ';
+  const long money = mark(units);
+  const long cents = pfennig(units);
+  if (!(within(date.day, 99) && within(date.month, 99) &&
+        within(start.hour, 99) && within(start.minute, 99) &&
+        within(end.hour, 99) && within(end.minute, 99) &&
+        within(entry.zone, 9) && within(units, 9999))) {
+    std::fprintf(out, kCallLineFormat, entry.name.data(), date.day, date.month,
+                 start.hour, start.minute, end.hour, end.minute, entry.zone,
+                 units, money, cents);
+    return;
+  }
+  // The same line for the values of every real call, written directly since
+  // it is printed for every call.
+  std::array<char, 128> line;
+  const std::size_t name_length = std::strlen(entry.name.data());
+  std::memcpy(line.data(), entry.name.data(), name_length);
+  char* p = line.data() + name_length;
+  if (name_length < 25) {
+    std::memset(p, ' ', 25 - name_length);
+    p = line.data() + 25;
+  }
   *p++ = ' ';
-  p = put_number(p, date.day, 2, false);
+  p = put_number(p, date.day, 2, ' ');
   *p++ = '.';
-  p = put_number(p, date.month, 2, true);
-  p = put_text(p, "  ");
-  p = put_number(p, start.hour, 2, false);
+  p = put_number(p, date.month, 2, '0');
+  *p++ = ' ';
+  *p++ = ' ';
+  p = put_number(p, start.hour, 2, ' ');
   *p++ = '.';
-  p = put_number(p, start.minute, 2, true);
+  p = put_number(p, start.minute, 2, '0');
   *p++ = '-';
-  p = put_number(p, end.hour, 2, false);
+  p = put_number(p, end.hour, 2, ' ');
   *p++ = '.';
-  p = put_number(p, end.minute, 2, true);
-  p = put_text(p, "  Z:");
-  p = put_number(p, entry.zone, 1, false);
-  p = put_text(p, "  G:");
-  p = put_number(p, units, 4, false);
-  p = put_text(p, " = DM");
-  p = put_number(p, mark(units), 4, false);
+  p = put_number(p, end.minute, 2, '0');
+  std::memcpy(p, "  Z:", 4);
+  p = put_number(p + 4, entry.zone, 1, ' ');
+  std::memcpy(p, "  G:", 4);
+  p = put_number(p + 4, units, 4, ' ');
+  std::memcpy(p, " = DM", 5);
+  p = put_number(p + 5, static_cast<int>(money), 4, ' ');
   *p++ = '.';
-  p = put_number(p, pfennig(units), 2, true);
+  p = put_number(p, static_cast<int>(cents), 2, '0');
   *p++ = '\n';
   std::fwrite(line.data(), 1, static_cast<std::size_t>(p - line.data()), out);
 }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -98,27 +99,34 @@ bool write_all(int fd, const char* data, std::size_t size) {
 
 constexpr bool is_kept(unsigned char c) { return c - 0x20u < 0x60u; }
 
-// True when all `size` bytes lie from 0x20 to 0x7F. Eight bytes are tested
-// at once: a byte fails when its high bit is set (0x80 and up) or when it is
-// below 0x20, which the subtraction borrows through to its high bit.
-bool all_kept(const char* data, std::size_t size) {
+// The position of the first byte of [data, data + size) that lies outside
+// 0x20 to 0x7F, or `size`. Eight bytes are tested at once: a byte is flagged
+// when its high bit is set (0x80 and up) or when it lies below 0x20, which
+// the subtraction borrows through to its high bit. A borrow runs only upward
+// from a byte that is flagged rightly, so the lowest flag is exact.
+std::size_t first_dropped(const char* data, std::size_t size) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ull;
   constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-  const auto word_kept = [](const char* p) {
+  const auto flags_at = [data](std::size_t at) {
     std::uint64_t word;
-    std::memcpy(&word, p, 8);
-    return ((word | ((word - 0x20 * kOnes) & ~word)) & kHighBits) == 0;
+    std::memcpy(&word, data + at, 8);
+    return (word | ((word - 0x20 * kOnes) & ~word)) & kHighBits;
   };
-  if (size < 8) {
-    for (std::size_t i = 0; i < size; ++i) {
-      if (!is_kept(static_cast<unsigned char>(data[i]))) return false;
+  std::size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Sixteen bytes a step while both words pass, as most of a line does.
+    for (; i + 16 <= size && (flags_at(i) | flags_at(i + 8)) == 0; i += 16) {
     }
-    return true;
+    for (; i + 8 <= size; i += 8) {
+      if (const std::uint64_t flags = flags_at(i); flags != 0) {
+        return i + static_cast<std::size_t>(std::countr_zero(flags)) / 8;
+      }
+    }
   }
-  for (std::size_t i = 0; i + 8 < size; i += 8) {
-    if (!word_kept(data + i)) return false;
+  for (; i < size; ++i) {
+    if (!is_kept(static_cast<unsigned char>(data[i]))) return i;
   }
-  return word_kept(data + size - 8);  // the last eight, overlapping
+  return size;
 }
 
 [[noreturn]] void stop_with(const char* format, const char* text) {
@@ -268,28 +276,35 @@ void exit_program(int code) {
 }
 
 std::size_t read_line(Stream& stream, char* buffer, std::int16_t max) {
+  const LineText line = read_line_in_place(stream, buffer, max);
+  if (line.text != buffer) std::memcpy(buffer, line.text, line.length + 1);
+  return line.length;
+}
+
+LineText read_line_in_place(Stream& stream, char* buffer, std::int16_t max) {
   const std::size_t limit = max > 0 ? static_cast<std::size_t>(max) : 0;
-  char* out = buffer;
   // The usual line: its line feed in the buffer, at most `limit` characters
   // before it (and a carriage return in text mode), every one of them kept.
+  // It stays where it is; its end is consumed and takes the NUL.
   if (!stream.eof_ && stream.fill()) {
-    const char* in = stream.buffer_.data() + stream.begin_;
+    char* in = stream.buffer_.data() + stream.begin_;
     const std::size_t window = std::min(stream.end_ - stream.begin_, limit + 2);
-    if (const void* lf = std::memchr(in, '\n', window)) {
-      std::size_t length =
-          static_cast<std::size_t>(static_cast<const char*>(lf) - in);
-      const std::size_t consumed = length + 1;
-      if (stream.text_ && length > 0 && in[length - 1] == '\r') --length;
-      if (length <= limit && all_kept(in, length)) {
-        std::memcpy(out, in, length);
-        out += length;
-        stream.begin_ += consumed;
-        while (out > buffer && out[-1] == ' ') --out;
-        *out = '\0';
-        return static_cast<std::size_t>(out - buffer);
-      }
+    std::size_t length = first_dropped(in, window);
+    std::size_t consumed = 0;
+    if (length < window && in[length] == '\n') {
+      consumed = length + 1;
+    } else if (stream.text_ && length + 1 < window && in[length] == '\r' &&
+               in[length + 1] == '\n') {
+      consumed = length + 2;
+    }
+    if (consumed != 0 && length <= limit) {
+      stream.begin_ += consumed;
+      while (length > 0 && in[length - 1] == ' ') --length;
+      in[length] = '\0';
+      return {in, length};
     }
   }
+  char* out = buffer;
   // Any other line, a character at a time.
   std::size_t counted = 0;  // characters counted toward `max`
   for (;;) {
@@ -306,7 +321,7 @@ std::size_t read_line(Stream& stream, char* buffer, std::int16_t max) {
   }
   while (out > buffer && out[-1] == ' ') --out;
   *out = '\0';
-  return static_cast<std::size_t>(out - buffer);
+  return {buffer, static_cast<std::size_t>(out - buffer)};
 }
 
 }  // namespace kalvor

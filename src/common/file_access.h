@@ -10,6 +10,12 @@
 
 namespace kalvor {
 
+// A line of text as the readers deliver it: NUL-terminated, `length` bytes.
+struct LineText {
+  const char* text;
+  std::size_t length;
+};
+
 enum class OpenResult {
   kOpened,
   kRefused,  // a conflicting lock or a permission refusal: worth a retry
@@ -47,7 +53,8 @@ class Stream {
   bool eof() const { return eof_; }
 
  private:
-  friend std::size_t read_line(Stream& stream, char* buffer, std::int16_t max);
+  friend LineText read_line_in_place(Stream& stream, char* buffer,
+                                     std::int16_t max);
 
   // Makes buffered bytes available; false when the file has no more.
   bool fill();
@@ -81,6 +88,11 @@ void open_shared(Stream& stream, const char* name, const char* mode);
 // line. At the end of the file the text is empty and eof() is set. Returns
 // the length of the stored text.
 std::size_t read_line(Stream& stream, char* buffer, std::int16_t max);
+
+// The same line, without a copy where none is needed: a line that is kept as
+// it stands is left in the stream's buffer, valid until the next read of the
+// stream; any other is read into `buffer`.
+LineText read_line_in_place(Stream& stream, char* buffer, std::int16_t max);
 
 }  // namespace kalvor
 

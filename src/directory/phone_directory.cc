@@ -25,12 +25,18 @@ void copy_field(char* out, const char* field, std::size_t width) {
   trim_trailing_blanks(out);
 }
 
-std::uint32_t name_hash(const char* name) {
-  std::uint32_t hash = 2166136261u;  // FNV-1a
-  for (; *name != '\0'; ++name) {
-    hash = (hash ^ static_cast<unsigned char>(*name)) * 16777619u;
+// Mixes the name eight bytes at a time; names are short and this runs for
+// every call of the log.
+std::size_t name_hash(const char* name) {
+  std::size_t length = std::strlen(name);
+  std::uint64_t hash = 0x9E3779B97F4A7C15ull * (length + 1);
+  for (; length > 0; name += 8, length -= std::min<std::size_t>(length, 8)) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, name, std::min<std::size_t>(length, 8));
+    hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+    hash ^= hash >> 32;
   }
-  return hash;
+  return static_cast<std::size_t>(hash);
 }
 
 constexpr std::size_t kIndexMask = PhoneDirectory::kIndexSize - 1;

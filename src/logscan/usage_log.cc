@@ -44,19 +44,21 @@ constexpr std::string_view kTelemateConnect = "Connect to";
 constexpr std::string_view kTelemateOffline = "Offline";
 constexpr std::string_view kTelemateEndSession = "End session";
 
+// The current line: in the stream's buffer or in `spare`, valid until the
+// next line is read.
 struct Line {
-  std::array<char, kMaxLine + 1> text;
+  const char* text = "";
   std::size_t length = 0;
+  std::array<char, kMaxLine + 1> spare;
 
   bool has(std::size_t column, std::string_view keyword) const {
-    return length >= column + keyword.size() &&
-           text[column] == keyword[0] &&
-           std::memcmp(text.data() + column, keyword.data(), keyword.size()) ==
-               0;
+    return length >= column + keyword.size() && text[column] == keyword[0] &&
+           std::memcmp(text + column + 1, keyword.data() + 1,
+                       keyword.size() - 1) == 0;
   }
   // The rest of the line from `column`; empty when the line is shorter.
   const char* at(std::size_t column) const {
-    return text.data() + (column < length ? column : length);
+    return text + (column < length ? column : length);
   }
 };
 
@@ -86,7 +88,9 @@ struct Scan {
   std::int16_t last_units = 0;
 
   void next_line() {
-    line.length = read_line(log, line.text.data(), kMaxLine);
+    const LineText next = read_line_in_place(log, line.spare.data(), kMaxLine);
+    line.text = next.text;
+    line.length = next.length;
   }
 
   // Remembers the entry of `name`; reports it when it is missing.
