@@ -16,26 +16,9 @@ using kalvor_test::RunOptions;
 using kalvor_test::RunResult;
 using kalvor_test::TempDir;
 
-std::string lines(const std::vector<std::string>& list) {
-  std::string text;
-  for (const std::string& line : list) text += line + "\n";
-  return text;
-}
-
-// The report with the value column of each line given, January first.
-std::string report(const std::vector<std::string>& months,
-                   const std::vector<std::string>& rest) {
-  static const char* const kNames[] = {
-      "Januar", "Februar", "M\x84rz",     "April",   "Mai",      "Juni",
-      "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
-  std::string text = "\n";
-  for (int i = 0; i < 12; ++i) {
-    std::string name = kNames[i];
-    name.resize(10, ' ');
-    text += "Einheiten im " + name + months[i] + "\n";
-  }
-  return text + "\n" + lines(rest);
-}
+using kalvor_test::kZero;
+using kalvor_test::lines;
+using kalvor_test::report;
 
 // Runs on the clock of Berlin starting at `time`.
 RunOptions at(const char* time) {
@@ -43,8 +26,6 @@ RunOptions at(const char* time) {
   options.fake_time = time;
   return options;
 }
-
-const std::string kZero = "     0 = DM    0.00";
 
 void expect_run(const RunResult& result, const std::string& out, int code,
                 const std::string& label) {

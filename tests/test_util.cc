@@ -2,6 +2,7 @@
 #include "test_util.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -58,9 +59,8 @@ RunResult run_program(const std::string& program, const std::string& dir,
                                    : options.stdout_path;
   const std::string err_path = capture.path("stderr");
   std::vector<std::string> command;
-  if (!options.run_as.empty()) {
-    command = {"setpriv", "--reuid=" + options.run_as,
-               "--regid=" + options.run_as, "--clear-groups"};
+  if (options.as_nobody) {
+    command = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
   }
   if (!options.fake_time.empty()) {
     command.push_back("faketime");
@@ -79,6 +79,7 @@ RunResult run_program(const std::string& program, const std::string& dir,
     if (out < 0 || err < 0 || chdir(dir.c_str()) != 0) _exit(127);
     dup2(out, 1);
     dup2(err, 2);
+    if (options.close_stdout) close(1);
     setenv("TZ", options.tz.c_str(), 1);
     setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
     execvp(argv[0], argv.data());
@@ -98,6 +99,53 @@ RunResult run_kalvor(const std::string& dir,
                      const std::vector<std::string>& args,
                      const RunOptions& options) {
   return run_program(KALVOR_BINARY, dir, args, options);
+}
+
+pid_t hold_lock(const std::string& path, int operation, int milliseconds) {
+  int ready[2];
+  if (pipe(ready) != 0) std::abort();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0 || flock(fd, operation) != 0) _exit(1);
+    if (write(ready[1], "x", 1) != 1) _exit(1);
+    usleep(static_cast<useconds_t>(milliseconds) * 1000);
+    _exit(0);
+  }
+  char signal;
+  if (read(ready[0], &signal, 1) != 1) std::abort();
+  close(ready[0]);
+  close(ready[1]);
+  return pid;
+}
+
+std::string lines(const std::vector<std::string>& list) {
+  std::string text;
+  for (const std::string& line : list) text += line + "\n";
+  return text;
+}
+
+std::string report(const std::vector<std::string>& months,
+                   const std::vector<std::string>& rest) {
+  static const char* const kNames[] = {
+      "Januar", "Februar", "M\x84rz",     "April",   "Mai",      "Juni",
+      "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
+  std::string text = "\n";
+  for (int i = 0; i < 12; ++i) {
+    std::string name = kNames[i];
+    name.resize(10, ' ');
+    text += "Einheiten im " + name + months[i] + "\n";
+  }
+  return text + "\n" + lines(rest);
+}
+
+std::string empty_report() {
+  return report(std::vector<std::string>(12, kZero),
+                {"Einheiten total        " + kZero, "",
+                 "Einheiten gestern      " + kZero,
+                 "Einheiten heute        " + kZero,
+                 "Einheiten last call    " + kZero, "",
+                 "Einheiten d. Monat     " + kZero});
 }
 
 std::string hex_dump(const std::string& bytes) {

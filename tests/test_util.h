@@ -3,6 +3,8 @@
 #ifndef KALVOR_TESTS_TEST_UTIL_H_
 #define KALVOR_TESTS_TEST_UTIL_H_
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -34,8 +36,9 @@ struct RunResult {
 struct RunOptions {
   std::string fake_time;  // faketime's start time; empty runs on the clock
   std::string tz = "Europe/Berlin";
-  std::string run_as;     // user name for setpriv; empty runs as is
+  bool as_nobody = false;   // run as user and group 65534 with setpriv
   std::string stdout_path;  // where standard output goes instead of a file
+  bool close_stdout = false;
 };
 
 // Runs `program` with `args` in `dir` and collects its output.
@@ -45,6 +48,21 @@ RunResult run_program(const std::string& program, const std::string& dir,
 RunResult run_kalvor(const std::string& dir,
                      const std::vector<std::string>& args,
                      const RunOptions& options = {});
+
+// A second process that holds a flock (LOCK_SH or LOCK_EX) on `path` for
+// `milliseconds`; returns once the lock is held.
+pid_t hold_lock(const std::string& path, int operation, int milliseconds);
+
+// The lines of `list`, each ended with a line feed.
+std::string lines(const std::vector<std::string>& list);
+
+// The report, given the value column of each month line (January first) and
+// the lines after the months.
+std::string report(const std::vector<std::string>& months,
+                   const std::vector<std::string>& rest);
+inline const std::string kZero = "     0 = DM    0.00";
+// The report of a run that priced nothing.
+std::string empty_report();
 
 // Offset, hex and printable bytes, 16 a line.
 std::string hex_dump(const std::string& bytes);

@@ -193,26 +193,6 @@ TEST(Stream, FindsNamesRegardlessOfLetterCase) {
   EXPECT_EQ(dir.read("KALVOR.CFG"), "cfg\n");
 }
 
-// A second process that holds a flock on `path` until `hold` has passed.
-pid_t hold_lock(const std::string& path, int operation,
-                std::chrono::milliseconds hold) {
-  int ready[2];
-  if (pipe(ready) != 0) std::abort();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int fd = open(path.c_str(), O_RDONLY);
-    if (fd < 0 || flock(fd, operation) != 0) _exit(1);
-    if (write(ready[1], "x", 1) != 1) _exit(1);
-    usleep(static_cast<useconds_t>(hold.count() * 1000));
-    _exit(0);
-  }
-  char signal;
-  if (read(ready[0], &signal, 1) != 1) std::abort();
-  close(ready[0]);
-  close(ready[1]);
-  return pid;
-}
-
 TEST(Sharing, ReadersShareAndWritersExclude) {
   TempDir dir;
   dir.write("file", "x\n");
@@ -234,8 +214,7 @@ TEST(Sharing, ARefusalOutlastingTheRetriesIsAFailedOpen) {
   TempDir dir;
   dir.write("telix.use", "x\n");
   const std::string name = dir.path("telix.use");
-  const pid_t holder =
-      hold_lock(name, LOCK_EX, std::chrono::milliseconds(5000));
+  const pid_t holder = kalvor_test::hold_lock(name, LOCK_EX, 5000);
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EXIT(
       {
@@ -255,7 +234,7 @@ TEST(Sharing, ALockReleasedDuringTheRetriesIsWaitedFor) {
   TempDir dir;
   dir.write("telix.use", "x\n");
   const std::string name = dir.path("telix.use");
-  const pid_t holder = hold_lock(name, LOCK_EX, std::chrono::milliseconds(300));
+  const pid_t holder = kalvor_test::hold_lock(name, LOCK_EX, 300);
   Stream stream;
   open_shared(stream, name.c_str(), "rt");
   EXPECT_EQ(all_lines(stream, 80)[0], "x");

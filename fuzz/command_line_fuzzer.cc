@@ -1,0 +1,34 @@
+// The command line on any arguments: the input's NUL bytes separate them.
+#include <cstring>
+#include <vector>
+
+#include "driver/command_line.h"
+#include "fuzz_input.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  using namespace kalvor;
+  std::vector<char> text(data, data + size);
+  text.push_back('\0');
+  std::vector<const char*> arguments;
+  for (std::size_t i = 0; i < size; i += std::strlen(&text[i]) + 1) {
+    arguments.push_back(&text[i]);
+  }
+  FileNames names;
+  set_default_names(TerminalKind::TELEMATE, names);
+  CommandLine command;
+  const int count = static_cast<int>(arguments.size());
+  requested_info(count, arguments.data());
+  const ParseResult result =
+      parse_command_line(count, arguments.data(), names, command);
+  FUZZ_CHECK(std::strlen(names.usage_log_name.data()) <= 127);
+  FUZZ_CHECK(std::strcmp(names.directory_name.data(), "tm.fon") == 0);
+  FUZZ_CHECK(command.switches.list <= 1 && command.switches.quiet <= 1);
+  if (result.outcome == Outcome::kBadRange) {
+    FUZZ_CHECK(std::strlen(result.argument) != 19);
+  }
+  if (result.outcome == Outcome::kNameTooLong) {
+    FUZZ_CHECK(std::strlen(result.argument) > 127);
+  }
+  return 0;
+}

@@ -1,0 +1,54 @@
+// The phone directory in either format, and find_entry, on any file. The
+// first byte picks the format.
+#include <cstring>
+
+#include "directory/phone_directory.h"
+#include "fuzz_input.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  using namespace kalvor;
+  if (size == 0) return 0;
+  const bool telemate = (data[0] & 1) != 0;
+  const TerminalKind kind =
+      telemate ? TerminalKind::TELEMATE : TerminalKind::TELIX;
+  ZoneTable zones;
+  zones.records[0] = {{'0', '7'}, 0};
+  zones.records[1] = {{'0', '8', '9'}, 1};
+  zones.count = 2;
+  Stream file;
+  kalvor_fuzz::open_input(file, data + 1, size - 1, "rb");
+  PhoneDirectory directory;
+  load_directory(file, kind, zones, directory);
+  FUZZ_CHECK(directory.count >= 0 && directory.count <= 300);
+  const std::size_t record = telemate ? 131 : 86;
+  const std::size_t header = telemate ? 0 : 64;
+  const std::size_t whole = size - 1 < header ? 0 : (size - 1 - header) / record;
+  FUZZ_CHECK(static_cast<std::size_t>(directory.count) <= whole);
+  for (int i = 0; i < directory.count; ++i) {
+    const DirectoryEntry& entry = directory.entries[i];
+    const std::size_t name = std::strlen(entry.name.data());
+    const std::size_t number = std::strlen(entry.number.data());
+    FUZZ_CHECK(name <= (telemate ? 29u : 25u));
+    FUZZ_CHECK(number <= (telemate ? 21u : 17u));
+    FUZZ_CHECK(name == 0 || entry.name[name - 1] != ' ');
+    FUZZ_CHECK(entry.zone >= 0 && entry.zone <= 2);
+    FUZZ_CHECK(entry.zone == zone_of_number(zones, entry.number.data()));
+    if (i > 0) {
+      FUZZ_CHECK(std::strcmp(directory.entries[i - 1].name.data(),
+                             entry.name.data()) <= 0);
+    }
+    // Found, and the first of its name in sorted order.
+    const DirectoryEntry* found = find_entry(directory, entry.name.data());
+    FUZZ_CHECK(found != nullptr && found <= &entry);
+    FUZZ_CHECK(std::strcmp(found->name.data(), entry.name.data()) == 0);
+    FUZZ_CHECK(found == &directory.entries[0] ||
+               std::strcmp(found[-1].name.data(), entry.name.data()) != 0);
+  }
+  char name[32] = {};
+  std::memcpy(name, data, size < 31 ? size : 31);
+  if (const DirectoryEntry* found = find_entry(directory, name)) {
+    FUZZ_CHECK(std::strcmp(found->name.data(), name) == 0);
+  }
+  return 0;
+}

@@ -1,0 +1,224 @@
+// The faults of a real machine: locked and unreadable files, folders where
+// files belong, empty and broken files, and output that cannot be written.
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "fon_writer.h"
+#include "gtest/gtest.h"
+#include "test_util.h"
+
+namespace {
+
+using fonwrite::Format;
+using kalvor_test::empty_report;
+using kalvor_test::hex_dump;
+using kalvor_test::RunOptions;
+using kalvor_test::RunResult;
+using kalvor_test::TempDir;
+
+const std::string kConfig = "#TERMPROG\nTELIX\n#ZONE1\n0703\n";
+const std::string kLog =
+    "95-05-12  18:30:00  Connected with   Mailbox Nord\r\n"
+    "95-05-12  18:30:00  Baud rate 14400\r\n"
+    "95-05-12  19:05:30  Elapsed             00:35:30\r\n";
+const std::string kMissing = "Kein Eintrag f\x81r: 'Mailbox Nord'\n";
+
+void write_run(const TempDir& dir) {
+  dir.write("kalvor.cfg", kConfig);
+  dir.write("telix.fon", fonwrite::encode(Format::kTelix,
+                                          {{"Mailbox Nord", "0703 112345"}}));
+  dir.write("telix.use", kLog);
+}
+
+std::string garbage(std::size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string bytes(size, '\0');
+  for (char& c : bytes) c = static_cast<char>(random());
+  return bytes;
+}
+
+bool ends_with(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() &&
+         text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+const std::string kRoadLine =
+    "Mailbox Nord              12.05  18.30-19.05  Z:1  G:  18 = DM   4.14\n";
+const std::string kLastLine = "Einheiten d. Monat          0 = DM    0.00\n";
+
+// The call's line first and the whole report last.
+void expect_complete(const RunResult& result) {
+  EXPECT_EQ(result.out.substr(0, kRoadLine.size()), kRoadLine) << result.err;
+  EXPECT_TRUE(ends_with(result.out, kLastLine)) << result.out;
+  EXPECT_EQ(result.exit_code, 0);
+}
+
+TEST(Faults, ALockedLogIsWaitedForAWhile) {
+  TempDir dir;
+  write_run(dir);
+  const pid_t holder = kalvor_test::hold_lock(dir.path("telix.use"), LOCK_EX, 5000);
+  const auto start = std::chrono::steady_clock::now();
+  const RunResult refused = kalvor_test::run_kalvor(dir.path(), {});
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(refused.out, "Error opening 'telix.use'\nEXIT!\n");
+  EXPECT_EQ(refused.exit_code, 255);
+  EXPECT_GT(waited, std::chrono::milliseconds(500));
+  EXPECT_LT(waited, std::chrono::milliseconds(3000));
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+
+  const pid_t brief = kalvor_test::hold_lock(dir.path("telix.use"), LOCK_EX, 300);
+  expect_complete(kalvor_test::run_kalvor(dir.path(), {"/l"}));
+  waitpid(brief, nullptr, 0);
+
+  // Other readers do not hold it up.
+  const pid_t reader = kalvor_test::hold_lock(dir.path("telix.use"), LOCK_SH, 5000);
+  EXPECT_EQ(kalvor_test::run_kalvor(dir.path(), {}).exit_code, 0);
+  kill(reader, SIGKILL);
+  waitpid(reader, nullptr, 0);
+}
+
+// Runs a copy of the program, put into `dir` by write_run_for_nobody, as an
+// unprivileged user, so that file permissions apply; the folder is the
+// user's to read but not to write.
+void write_run_for_nobody(const TempDir& dir) {
+  write_run(dir);
+  std::filesystem::copy_file(KALVOR_BINARY, dir.path("kalvor-copy"));
+}
+RunResult run_as_nobody(const TempDir& dir, const std::vector<std::string>& args) {
+  RunOptions options;
+  options.as_nobody = true;
+  return kalvor_test::run_program(dir.path("kalvor-copy"), dir.path(), args,
+                                  options);
+}
+
+TEST(Faults, AFileTheUserMayNotRead) {
+  for (const char* name : {"kalvor.cfg", "telix.fon", "telix.use"}) {
+    TempDir dir;
+    write_run_for_nobody(dir);
+    chmod(dir.path(name).c_str(), 0600);
+    const auto start = std::chrono::steady_clock::now();
+    const RunResult result = run_as_nobody(dir, {});
+    EXPECT_LT(std::chrono::steady_clock::now() - start,
+              std::chrono::milliseconds(3000));
+    EXPECT_EQ(result.out, "Error opening '" + std::string(name) + "'\nEXIT!\n")
+        << result.err;
+    EXPECT_EQ(result.exit_code, 255) << name;
+  }
+}
+
+TEST(Faults, NothingOutsideTheRunChanges) {
+  TempDir dir;
+  write_run_for_nobody(dir);
+  const auto before = std::filesystem::last_write_time(dir.path());
+  const RunResult result = run_as_nobody(dir, {"/l"});
+  expect_complete(result);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(std::filesystem::last_write_time(dir.path()), before);
+  EXPECT_EQ(dir.read("kalvor.cfg"), kConfig);
+  EXPECT_EQ(dir.read("telix.use"), kLog);
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry :
+       std::filesystem::directory_iterator(dir.path())) {
+    ++files;
+  }
+  EXPECT_EQ(files, 4);  // the three inputs and the program's copy
+}
+
+TEST(Faults, BrokenAndEmptyFiles) {
+  const struct {
+    const char* label;
+    const char* name;  // the file to replace; a folder when content is null
+    const char* content;
+    std::size_t garbage;  // bytes of garbage after `content`
+    std::string out;      // empty: any, as long as the report is complete
+    int exit_code;
+  } cases[] = {
+      {"folder for kalvor.cfg", "kalvor.cfg", nullptr, 0,
+       "Error opening 'kalvor.cfg'\nEXIT!\n", 255},
+      {"folder for telix.fon", "telix.fon", nullptr, 0,
+       "Error opening 'telix.fon'\nEXIT!\n", 255},
+      {"folder for telix.use", "telix.use", nullptr, 0,
+       "Error opening 'telix.use'\nEXIT!\n", 255},
+      {"empty kalvor.cfg", "kalvor.cfg", "", 0,
+       "Kein Terminalprogramm definiert!\n", 1},
+      {"garbage kalvor.cfg", "kalvor.cfg", "", 100000,
+       "Kein Terminalprogramm definiert!\n", 1},
+      {"garbage after the keyword", "kalvor.cfg", "#TERMPROG\nTELIX\n", 100000,
+       "", 0},
+      {"empty directory", "telix.fon", "", 0, kMissing + empty_report(), 0},
+      {"directory of a few bytes", "telix.fon", "\x05\x00\x01", 0,
+       kMissing + empty_report(), 0},
+      {"garbage directory", "telix.fon", "", 100000, kMissing + empty_report(),
+       0},
+      {"empty log", "telix.use", "", 0, empty_report(), 0},
+      {"garbage log", "telix.use", "", 1 << 20, empty_report(), 0},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    write_run(dir);
+    if (c.content == nullptr) {
+      std::filesystem::remove(dir.path(c.name));
+      std::filesystem::create_directory(dir.path(c.name));
+    } else {
+      dir.write(c.name, c.content + garbage(c.garbage, 11));
+    }
+    const RunResult result = kalvor_test::run_kalvor(dir.path(), {"/l"});
+    if (c.out.empty()) {
+      EXPECT_TRUE(ends_with(result.out, kLastLine)) << c.label;
+    } else {
+      EXPECT_EQ(result.out, c.out) << c.label << "\n" << hex_dump(result.out);
+    }
+    EXPECT_EQ(result.exit_code, c.exit_code) << c.label;
+  }
+}
+
+TEST(Faults, ALogOfOneEndlessLine) {
+  TempDir dir;
+  write_run(dir);
+  dir.write("telix.use", std::string(20 << 20, 'x'));
+  const RunResult result = kalvor_test::run_kalvor(dir.path(), {"/l"});
+  EXPECT_EQ(result.out, empty_report());
+  EXPECT_EQ(result.exit_code, 0);
+}
+
+TEST(Faults, OutputThatCannotBeWritten) {
+  TempDir dir;
+  write_run(dir);
+  const std::string message =
+      "kalvor: Die Standardausgabe konnte nicht geschrieben werden.\n";
+  RunOptions full;
+  full.stdout_path = "/dev/full";
+  for (const auto& args : {std::vector<std::string>{"/l"},
+                           std::vector<std::string>{"--help"}}) {
+    const RunResult result = kalvor_test::run_kalvor(dir.path(), args, full);
+    EXPECT_EQ(result.exit_code, 255) << args[0];
+    EXPECT_EQ(result.err, message) << args[0];
+  }
+  RunOptions closed;
+  closed.close_stdout = true;
+  const RunResult result = kalvor_test::run_kalvor(dir.path(), {"/l"}, closed);
+  EXPECT_EQ(result.exit_code, 255);
+  EXPECT_EQ(result.err, message);
+
+  // A reader that goes away ends the run as it ends any filter: quietly.
+  std::string log;
+  for (int i = 0; i < 20000; ++i) log += kLog;
+  dir.write("telix.use", log);
+  const RunResult piped = kalvor_test::run_program(
+      "bash", dir.path(),
+      {"-c", std::string("'") + KALVOR_BINARY +
+                 "' /l | head -n 1 > /dev/null; echo ${PIPESTATUS[0]}"});
+  EXPECT_EQ(piped.out, std::to_string(128 + SIGPIPE) + "\n");
+  EXPECT_EQ(piped.err, "");
+}
+
+}  // namespace
