@@ -138,6 +138,39 @@ TEST(EndToEnd, TwoDigitYearsAndTheDayBeforeAClockChange) {
              0, "spring change");
 }
 
+TEST(EndToEnd, HelpVersionAndNamesAfterTheDoubleDash) {
+  TempDir empty;
+  const RunResult help = kalvor_test::run_kalvor(empty.path(), {"/l", "--help"});
+  EXPECT_EQ(help.out.rfind("Aufruf: kalvor [/l] [/i] [/dtt.mm.jj-tt.mm.jj]", 0), 0u)
+      << help.out;
+  EXPECT_NE(help.out.find("keine Meldung f\x81r Namen"), std::string::npos);
+  EXPECT_EQ(help.exit_code, 0);
+  expect_run(kalvor_test::run_kalvor(empty.path(), {"--version", "--help"}),
+             "kalvor 1.0\n", 0, "version");
+  expect_run(kalvor_test::run_kalvor(empty.path(), {"--", "--help"}),
+             "Error opening 'kalvor.cfg'\nEXIT!\n", 255, "a name after --");
+
+  TempDir dir;
+  write_road_of_one_call(dir, "kalvor.cfg", "telix.fon", "telix.use");
+  TempDir elsewhere;
+  elsewhere.write("may.use", dir.read("telix.use"));
+  std::filesystem::remove(dir.path("telix.use"));
+  const RunResult absolute =
+      kalvor_test::run_kalvor(dir.path(), {"/l", "--", elsewhere.path("may.use")});
+  EXPECT_EQ(absolute.out.substr(0, kRoadLine.size() + 1), kRoadLine + "\n");
+  EXPECT_EQ(absolute.exit_code, 0);
+  expect_run(kalvor_test::run_kalvor(dir.path(), {"/l", elsewhere.path("may.use")}),
+             "Error opening 'telix.use'\nEXIT!\n", 255,
+             "an absolute path without -- is a switch");
+
+  const RunResult piped = kalvor_test::run_program(
+      "bash", dir.path(),
+      {"-c", std::string("'") + KALVOR_BINARY + "' /l -- <(cat '" +
+                 elsewhere.path("may.use") + "')"});
+  EXPECT_EQ(piped.out.substr(0, kRoadLine.size() + 1), kRoadLine + "\n");
+  EXPECT_EQ(piped.exit_code, 0);
+}
+
 // The example folders, built with their phone directories.
 std::string example(const std::string& name) {
   return std::string(EXAMPLES_DIR) + "/" + name;
