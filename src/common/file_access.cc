@@ -1,5 +1,6 @@
 // DOS-style file access over POSIX descriptors: sharing modes are advisory
-// flock locks, text mode is translated as each block is read.
+// flock locks; in text mode a block read ends at a Ctrl-Z, and the readers
+// pass over carriage returns.
 #include "common/file_access.h"
 
 #include <dirent.h>
@@ -114,9 +115,6 @@ std::size_t first_dropped(const char* data, std::size_t size) {
   };
   std::size_t i = 0;
   if constexpr (std::endian::native == std::endian::little) {
-    // Sixteen bytes a step while both words pass, as most of a line does.
-    for (; i + 16 <= size && (flags_at(i) | flags_at(i + 8)) == 0; i += 16) {
-    }
     for (; i + 8 <= size; i += 8) {
       if (const std::uint64_t flags = flags_at(i); flags != 0) {
         return i + static_cast<std::size_t>(std::countr_zero(flags)) / 8;
