@@ -9,6 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -101,26 +105,31 @@ bool write_all(int fd, const char* data, std::size_t size) {
 constexpr bool is_kept(unsigned char c) { return c - 0x20u < 0x60u; }
 
 // The position of the first byte of [data, data + size) that lies outside
-// 0x20 to 0x7F, or `size`. Eight bytes are tested at once: a byte is flagged
-// when its high bit is set (0x80 and up) or when it lies below 0x20, which
-// the subtraction borrows through to its high bit. A borrow runs only upward
-// from a byte that is flagged rightly, so the lowest flag is exact.
+// 0x20 to 0x7F, or `size`. Taken as signed, the bytes from 0x80 up are
+// negative, so one comparison with 0x20 finds every byte to drop, sixteen
+// bytes at a time where the machine has the instructions for it.
 std::size_t first_dropped(const char* data, std::size_t size) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-  const auto flags_at = [data](std::size_t at) {
-    std::uint64_t word;
-    std::memcpy(&word, data + at, 8);
-    return (word | ((word - 0x20 * kOnes) & ~word)) & kHighBits;
-  };
   std::size_t i = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; i + 8 <= size; i += 8) {
-      if (const std::uint64_t flags = flags_at(i); flags != 0) {
-        return i + static_cast<std::size_t>(std::countr_zero(flags)) / 8;
+#if defined(__SSE2__)
+  const __m128i blank = _mm_set1_epi8(0x20);
+  const auto dropped_in = [data, blank](std::size_t at) {
+    const __m128i bytes =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(bytes, blank)));
+  };
+  if (size >= 16) {
+    for (; i + 16 <= size; i += 16) {
+      if (const unsigned mask = dropped_in(i); mask != 0) {
+        return i + static_cast<std::size_t>(std::countr_zero(mask));
       }
     }
+    // The last sixteen, overlapping bytes already found to be kept.
+    const std::size_t last = size - 16;
+    const unsigned mask = dropped_in(last);
+    return mask != 0 ? last + static_cast<std::size_t>(std::countr_zero(mask))
+                     : size;
   }
+#endif
   for (; i < size; ++i) {
     if (!is_kept(static_cast<unsigned char>(data[i]))) return i;
   }
@@ -279,12 +288,34 @@ std::size_t read_line(Stream& stream, char* buffer, std::int16_t max) {
   return line.length;
 }
 
+// Any line, a character at a time.
+[[gnu::noinline]] LineText read_line_slowly(Stream& stream, char* buffer,
+                                            std::size_t limit) {
+  char* out = buffer;
+  std::size_t counted = 0;  // characters counted toward the limit
+  for (;;) {
+    if (stream.eof_) break;
+    if (!stream.fill()) {
+      stream.eof_ = true;  // the end indication is consumed, not counted
+      break;
+    }
+    const auto c = static_cast<unsigned char>(stream.buffer_[stream.begin_++]);
+    if (stream.text_ && c == '\r') continue;  // text mode never shows it
+    if (c == '\n' || counted == limit) break;
+    ++counted;
+    if (is_kept(c)) *out++ = static_cast<char>(c);
+  }
+  while (out > buffer && out[-1] == ' ') --out;
+  *out = '\0';
+  return {buffer, static_cast<std::size_t>(out - buffer)};
+}
+
 LineText read_line_in_place(Stream& stream, char* buffer, std::int16_t max) {
   const std::size_t limit = max > 0 ? static_cast<std::size_t>(max) : 0;
   // The usual line: its line feed in the buffer, at most `limit` characters
   // before it (and a carriage return in text mode), every one of them kept.
   // It stays where it is; its end is consumed and takes the NUL.
-  if (!stream.eof_ && stream.fill()) {
+  if (!stream.eof_ && (stream.begin_ < stream.end_ || stream.fill())) {
     char* in = stream.buffer_.data() + stream.begin_;
     const std::size_t window = std::min(stream.end_ - stream.begin_, limit + 2);
     std::size_t length = first_dropped(in, window);
@@ -302,24 +333,7 @@ LineText read_line_in_place(Stream& stream, char* buffer, std::int16_t max) {
       return {in, length};
     }
   }
-  char* out = buffer;
-  // Any other line, a character at a time.
-  std::size_t counted = 0;  // characters counted toward `max`
-  for (;;) {
-    if (stream.eof_) break;
-    if (!stream.fill()) {
-      stream.eof_ = true;  // the end indication is consumed, not counted
-      break;
-    }
-    const auto c = static_cast<unsigned char>(stream.buffer_[stream.begin_++]);
-    if (stream.text_ && c == '\r') continue;  // text mode never shows it
-    if (c == '\n' || counted == limit) break;
-    ++counted;
-    if (is_kept(c)) *out++ = static_cast<char>(c);
-  }
-  while (out > buffer && out[-1] == ' ') --out;
-  *out = '\0';
-  return {buffer, static_cast<std::size_t>(out - buffer)};
+  return read_line_slowly(stream, buffer, limit);
 }
 
 }  // namespace kalvor

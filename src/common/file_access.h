@@ -55,6 +55,8 @@ class Stream {
  private:
   friend LineText read_line_in_place(Stream& stream, char* buffer,
                                      std::int16_t max);
+  friend LineText read_line_slowly(Stream& stream, char* buffer,
+                                   std::size_t limit);
 
   // Makes buffered bytes available; false when the file has no more.
   bool fill();
