@@ -5,22 +5,7 @@
 #include <vector>
 
 #include "fuzz_input.h"
-
-namespace {
-
-std::string reference_line(kalvor::Stream& stream, int max) {
-  std::string text;
-  for (int count = 0; !stream.eof();) {
-    const int c = stream.get();
-    if (c == '\n' || count >= max) break;
-    ++count;
-    if (c >= 0x20 && c <= 0x7F) text += static_cast<char>(c);
-  }
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
-}  // namespace
+#include "reference_line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
@@ -34,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   kalvor_fuzz::open_input(slow, data + 2, size - 2, mode);
   std::vector<char> buffer(static_cast<std::size_t>(max) + 1);
   while (!slow.eof()) {
-    const std::string expected = reference_line(slow, max);
+    const std::string expected = kalvor_test::reference_line(slow, max);
     FUZZ_CHECK(!fast.eof());
     const std::size_t length = (data[0] & 2) != 0
         ? read_line(fast, buffer.data(), max)

@@ -12,6 +12,7 @@
 
 #include "common/text.h"
 #include "gtest/gtest.h"
+#include "reference_line.h"
 #include "test_util.h"
 
 namespace kalvor {
@@ -38,19 +39,6 @@ std::vector<std::string> lines_of(const std::string& content,
   Stream stream;
   EXPECT_EQ(stream.open(dir.path("file").c_str(), mode), OpenResult::kOpened);
   return all_lines(stream, max);
-}
-
-// The line reader, one byte at a time, as the plain reading of a line goes.
-std::string reference_line(Stream& stream, std::int16_t max) {
-  std::string text;
-  for (int count = 0; !stream.eof();) {
-    const int c = stream.get();
-    if (c == '\n' || count >= max) break;
-    ++count;
-    if (c >= 0x20 && c <= 0x7F) text += static_cast<char>(c);
-  }
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
 }
 
 TEST(ReadLine, Cases) {
@@ -111,7 +99,7 @@ TEST(ReadLine, MatchesBytewiseReadingAcrossBuffers) {
       ASSERT_EQ(fast.open(dir.path("file").c_str(), mode), OpenResult::kOpened);
       ASSERT_EQ(slow.open(dir.path("file").c_str(), mode), OpenResult::kOpened);
       std::vector<std::string> expected;
-      while (!slow.eof()) expected.push_back(reference_line(slow, max));
+      while (!slow.eof()) expected.push_back(kalvor_test::reference_line(slow, max));
       EXPECT_EQ(all_lines(fast, max), expected) << mode << " max " << max;
     }
   }
