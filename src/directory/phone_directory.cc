@@ -25,18 +25,21 @@ void copy_field(char* out, const char* field, std::size_t width) {
   trim_trailing_blanks(out);
 }
 
-// Mixes the name eight bytes at a time; names are short and this runs for
-// every call of the log.
+// Mixes the length and four of the name's bytes, spread over it: enough to
+// tell the names of one directory apart, and cheap, since it runs for every
+// call of the log.
 std::size_t name_hash(const char* name) {
-  std::size_t length = std::strlen(name);
-  std::uint64_t hash = 0x9E3779B97F4A7C15ull * (length + 1);
-  for (; length > 0; name += 8, length -= std::min<std::size_t>(length, 8)) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, name, std::min<std::size_t>(length, 8));
-    hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
-    hash ^= hash >> 32;
+  const std::size_t length = std::strlen(name);
+  std::uint64_t key = length;
+  if (length > 0) {
+    const auto byte = [name](std::size_t i) {
+      return static_cast<std::uint64_t>(static_cast<unsigned char>(name[i]));
+    };
+    key |= byte(0) << 8 | byte(length / 2) << 16 | byte(length - 1) << 24 |
+           byte(length - 1 - length / 4) << 32;
   }
-  return static_cast<std::size_t>(hash);
+  key *= 0x9E3779B97F4A7C15ull;
+  return static_cast<std::size_t>(key ^ (key >> 29));
 }
 
 constexpr std::size_t kIndexMask = PhoneDirectory::kIndexSize - 1;

@@ -116,7 +116,19 @@ struct Scan {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// Reads up to three numbers of a field into a, b, c; returns how many.
+// Reads up to three numbers of a field into a, b, c as the number scan
+// does; returns how many.
+[[gnu::noinline]] int scan_field(const char* t, std::int16_t& a,
+                                 std::int16_t& b, std::int16_t& c) {
+  std::array<char, kFieldWidth + 1> field{};
+  const std::size_t length = strnlen(t, kFieldWidth);
+  std::memcpy(field.data(), t, length);
+  if (length > 2) field[2] = ' ';
+  if (length > 5) field[5] = ' ';
+  std::int16_t* const fields[] = {&a, &b, &c};
+  return scan_numbers(field.data(), fields, 3);
+}
+
 int parse_field(const char* t, std::int16_t& a, std::int16_t& b,
                 std::int16_t& c) {
   // The usual field, three pairs of digits, reads as the scan would read it.
@@ -128,13 +140,7 @@ int parse_field(const char* t, std::int16_t& a, std::int16_t& b,
     c = static_cast<std::int16_t>((t[6] - '0') * 10 + (t[7] - '0'));
     return 3;
   }
-  std::array<char, kFieldWidth + 1> field{};
-  const std::size_t length = strnlen(t, kFieldWidth);
-  std::memcpy(field.data(), t, length);
-  if (length > 2) field[2] = ' ';
-  if (length > 5) field[5] = ' ';
-  std::int16_t* const fields[] = {&a, &b, &c};
-  return scan_numbers(field.data(), fields, 3);
+  return scan_field(t, a, b, c);
 }
 
 // States: 0 idle; 1 connected (a connect line named a known entry and the
