@@ -20,7 +20,9 @@ struct Random {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
   }
-  int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
+  int below(int n) {
+    return static_cast<int>(next() % static_cast<std::uint64_t>(n));
+  }
 };
 
 struct Keywords {
@@ -31,10 +33,12 @@ struct Keywords {
 
 const char* const kPrefixes0[] = {"0711", "07141", "07150", "07156"};
 const char* const kPrefixes1[] = {"0703", "0704", "07151", "07152", "07181"};
-const char* const kWords[] = {"Mailbox", "BBS", "Online", "Box", "Treff",
-                              "Nord", "Sued", "Ost", "West", "Fido", "Net"};
+const char* const kWords[] = {"Mailbox", "BBS",  "Online", "Box",
+                              "Treff",   "Nord", "Sued",   "Ost",
+                              "West",    "Fido", "Net"};
 const char* const kTowns[] = {"Stuttgart", "Esslingen", "Hamburg", "Berlin",
-                              "Bremen", "Koeln", "Ulm", "Kiel", "Bonn", "Jena"};
+                              "Bremen",    "Koeln",     "Ulm",     "Kiel",
+                              "Bonn",      "Jena"};
 
 struct Clock {
   int year = 1994, month = 1, day = 1;
@@ -64,9 +68,11 @@ void put_time(std::string& out, int seconds) {
 void put_date(std::string& out, const Clock& c, bool telemate) {
   char text[16];
   if (telemate) {
-    std::snprintf(text, sizeof text, "%02d-%02d-%02d", c.month, c.day, c.year % 100);
+    std::snprintf(text, sizeof text, "%02d-%02d-%02d", c.month, c.day,
+                  c.year % 100);
   } else {
-    std::snprintf(text, sizeof text, "%02d-%02d-%02d", c.year % 100, c.month, c.day);
+    std::snprintf(text, sizeof text, "%02d-%02d-%02d", c.year % 100, c.month,
+                  c.day);
   }
   out += text;
 }
@@ -75,7 +81,9 @@ void put_date(std::string& out, const Clock& c, bool telemate) {
 
 int main(int argc, char** argv) {
   if (argc != 5) {
-    std::fprintf(stderr, "usage: generate telix|telixdeutsch|telemate CALLS SEED FOLDER\n");
+    std::fprintf(
+        stderr,
+        "usage: generate telix|telixdeutsch|telemate CALLS SEED FOLDER\n");
     return 2;
   }
   const std::string dialect = argv[1];
@@ -83,12 +91,17 @@ int main(int argc, char** argv) {
   Random random{std::strtoull(argv[3], nullptr, 10)};
   const std::string folder = argv[4];
   const bool telemate = dialect == "telemate";
-  const Keywords keywords = dialect == "telixdeutsch"
-      ? Keywords{"Verbunden mit    ", "Vergangene Zeit:    ", "Telix beendet."}
-      : Keywords{"Connected with   ", "Elapsed time:       ", "Exiting Telix."};
+  const Keywords keywords =
+      dialect == "telixdeutsch"
+          ? Keywords{"Verbunden mit    ",
+                     "Vergangene Zeit:    ", "Telix beendet."}
+          : Keywords{"Connected with   ",
+                     "Elapsed time:       ", "Exiting Telix."};
 
   std::string cfg = "; benchmark\r\n#TERMPROG\r\n";
-  cfg += dialect == "telix" ? "TELIX" : dialect == "telixdeutsch" ? "TELIXDEUTSCH" : "TELEMATE";
+  cfg += dialect == "telix"          ? "TELIX"
+         : dialect == "telixdeutsch" ? "TELIXDEUTSCH"
+                                     : "TELEMATE";
   cfg += "\r\n#ZONE0\r\n";
   for (const char* p : kPrefixes0) cfg += std::string(p) + "\r\n";
   cfg += "#ZONE1\r\n";
@@ -100,9 +113,15 @@ int main(int argc, char** argv) {
                        kTowns[random.below(10)] + " " + std::to_string(i);
     std::string number;
     switch (random.below(3)) {
-      case 0: number = kPrefixes0[random.below(4)]; break;
-      case 1: number = kPrefixes1[random.below(5)]; break;
-      default: number = std::to_string(20 + random.below(79)).insert(0, 1, '0'); break;
+      case 0:
+        number = kPrefixes0[random.below(4)];
+        break;
+      case 1:
+        number = kPrefixes1[random.below(5)];
+        break;
+      default:
+        number = std::to_string(20 + random.below(79)).insert(0, 1, '0');
+        break;
     }
     number += ' ';
     number += std::to_string(100000 + random.below(900000));
@@ -119,7 +138,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string directory = fonwrite::encode(
-      telemate ? fonwrite::Format::kTelemate : fonwrite::Format::kTelix, stations);
+      telemate ? fonwrite::Format::kTelemate : fonwrite::Format::kTelix,
+      stations);
   std::fwrite(directory.data(), 1, directory.size(), fon);
   std::fwrite(cfg.data(), 1, cfg.size(), cfg_file);
 
@@ -145,13 +165,16 @@ int main(int argc, char** argv) {
     if (call % calls_per_day == 0) clock.advance();
     // Calls of a day follow each other through the day.
     const long slot = 86400 / calls_per_day;
-    const int start = static_cast<int>((call % calls_per_day) * slot +
-                                       random.below(static_cast<int>(slot) / 2 + 1)) + 5;
+    const int start =
+        static_cast<int>((call % calls_per_day) * slot +
+                         random.below(static_cast<int>(slot) / 2 + 1)) +
+        5;
     const int length = 10 + random.below(random.below(10) == 0 ? 7200 : 900);
     const int end = start + length;
     const bool unknown = random.below(20) == 0;
     char unknown_name[32];
-    std::snprintf(unknown_name, sizeof unknown_name, "Unbekannt %d", random.below(50));
+    std::snprintf(unknown_name, sizeof unknown_name, "Unbekannt %d",
+                  random.below(50));
     const std::string& name =
         unknown ? std::string(unknown_name)
                 : stations[static_cast<std::size_t>(random.below(300))].name;
@@ -161,15 +184,20 @@ int main(int argc, char** argv) {
       line(start, clock, std::string("Online ") + baud + " baud");
       line(start + 2, clock, "Connect to " + name);
       if (unknown) continue;
-      if (random.below(4) == 0) line(start + 60, clock, "Download: file" + std::to_string(call) + ".zip");
+      if (random.below(4) == 0)
+        line(start + 60, clock,
+             "Download: file" + std::to_string(call) + ".zip");
       line(end, clock, random.below(5) == 0 ? "End session" : "Offline");
       out += "\r\n";
     } else {
       if (random.below(10) == 0) line(start - 5, clock, "Telix started");
       line(start, clock, keywords.connect + name);
       if (unknown) continue;
-      line(start, clock, std::string("Baud rate ") + baud + ", error correction on");
-      if (random.below(4) == 0) line(start + 60, clock, "Zmodem download of FILE" + std::to_string(call) + ".ZIP");
+      line(start, clock,
+           std::string("Baud rate ") + baud + ", error correction on");
+      if (random.below(4) == 0)
+        line(start + 60, clock,
+             "Zmodem download of FILE" + std::to_string(call) + ".ZIP");
       if (random.below(10) == 0) {
         line(end, clock, keywords.exit);
         line(end, clock, std::string(keywords.elapsed) + "00:00:00");

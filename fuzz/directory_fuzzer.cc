@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   FUZZ_CHECK(directory.count >= 0 && directory.count <= 300);
   const std::size_t record = telemate ? 131 : 86;
   const std::size_t header = telemate ? 0 : 64;
-  const std::size_t whole = size - 1 < header ? 0 : (size - 1 - header) / record;
+  const std::size_t whole =
+      size - 1 < header ? 0 : (size - 1 - header) / record;
   FUZZ_CHECK(static_cast<std::size_t>(directory.count) <= whole);
   for (int i = 0; i < directory.count; ++i) {
     const DirectoryEntry& entry = directory.entries[i];

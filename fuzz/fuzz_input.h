@@ -32,13 +32,13 @@ inline void open_input(kalvor::Stream& stream, const std::uint8_t* data,
   close(fd);
 }
 
-#define FUZZ_CHECK(condition)                                        \
-  do {                                                               \
-    if (!(condition)) {                                              \
-      std::fprintf(stderr, "check failed: %s (%s:%d)\n", #condition, \
-                   __FILE__, __LINE__);                              \
-      std::abort();                                                  \
-    }                                                                \
+#define FUZZ_CHECK(condition)                                                  \
+  do {                                                                         \
+    if (!(condition)) {                                                        \
+      std::fprintf(stderr, "check failed: %s (%s:%d)\n", #condition, __FILE__, \
+                   __LINE__);                                                  \
+      std::abort();                                                            \
+    }                                                                          \
   } while (0)
 
 }  // namespace kalvor_fuzz

@@ -21,13 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   while (!slow.eof()) {
     const std::string expected = kalvor_test::reference_line(slow, max);
     FUZZ_CHECK(!fast.eof());
-    const std::size_t length = (data[0] & 2) != 0
-        ? read_line(fast, buffer.data(), max)
-        : [&] {
-            const LineText line = read_line_in_place(fast, buffer.data(), max);
-            std::memcpy(buffer.data(), line.text, line.length + 1);
-            return line.length;
-          }();
+    const std::size_t length =
+        (data[0] & 2) != 0 ? read_line(fast, buffer.data(), max) : [&] {
+          const LineText line = read_line_in_place(fast, buffer.data(), max);
+          std::memcpy(buffer.data(), line.text, line.length + 1);
+          return line.length;
+        }();
     FUZZ_CHECK(std::string(buffer.data(), length) == expected);
     FUZZ_CHECK(buffer[length] == '\0');
   }

@@ -22,7 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const struct {
     const char* name;
     std::int16_t zone;
-  } stations[] = {{"Mailbox Nord", 1}, {"Box", 0}, {"Fern", 2}, {"A", 1},
+  } stations[] = {{"Mailbox Nord", 1},
+                  {"Box", 0},
+                  {"Fern", 2},
+                  {"A", 1},
                   {"Lang Lang Lang Lang Lang Lang1", 2}};
   for (const auto& s : stations) {
     DirectoryEntry& entry = directory.entries[directory.count++];

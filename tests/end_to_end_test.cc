@@ -56,16 +56,15 @@ TEST(EndToEnd, TheRoadOfOneCall) {
   const RunOptions on_13_may = at("1995-05-13 10:00:00");
   std::vector<std::string> months(12, kZero);
   months[4] = "    18 = DM    4.14";
-  expect_run(kalvor_test::run_kalvor(dir.path(), {"/l"}, on_13_may),
-             kRoadLine + "\n" +
-                 report(months, {"Einheiten total            18 = DM    4.14",
-                                 "",
-                                 "Einheiten gestern          18 = DM    4.14",
-                                 "Einheiten heute             0 = DM    0.00",
-                                 "Einheiten last call        18 = DM    4.14",
-                                 "",
-                                 "Einheiten d. Monat         18 = DM    4.14"}),
-             0, "road of one call");
+  expect_run(
+      kalvor_test::run_kalvor(dir.path(), {"/l"}, on_13_may),
+      kRoadLine + "\n" +
+          report(months, {"Einheiten total            18 = DM    4.14", "",
+                          "Einheiten gestern          18 = DM    4.14",
+                          "Einheiten heute             0 = DM    0.00",
+                          "Einheiten last call        18 = DM    4.14", "",
+                          "Einheiten d. Monat         18 = DM    4.14"}),
+      0, "road of one call");
 }
 
 TEST(EndToEnd, StopsAndMessages) {
@@ -114,8 +113,7 @@ TEST(EndToEnd, TwoDigitYearsAndTheDayBeforeAClockChange) {
   // 30 March 2026, 00:30 in Berlin: the day before had 23 hours.
   TempDir dir;
   dir.write("kalvor.cfg", "#TERMPROG\nTELIX\n");
-  dir.write("telix.fon",
-            fonwrite::encode(Format::kTelix, {{"Box", "4711"}}));
+  dir.write("telix.fon", fonwrite::encode(Format::kTelix, {{"Box", "4711"}}));
   dir.write("telix.use",
             "26-03-29  20:00:00  Connected with   Box\n"
             "26-03-29  20:00:00  x\n"
@@ -127,12 +125,10 @@ TEST(EndToEnd, TwoDigitYearsAndTheDayBeforeAClockChange) {
   months[2] = "     2 = DM    0.46";
   expect_run(kalvor_test::run_kalvor(dir.path(), {"/d29.03.26-29.03.26"},
                                      at("2026-03-30 00:30:00")),
-             report(months, {"Einheiten total             2 = DM    0.46",
-                             "",
+             report(months, {"Einheiten total             2 = DM    0.46", "",
                              "Einheiten gestern           1 = DM    0.23",
                              "Einheiten heute             1 = DM    0.23",
-                             "Einheiten last call         1 = DM    0.23",
-                             "",
+                             "Einheiten last call         1 = DM    0.23", "",
                              "Einheiten d. Monat          2 = DM    0.46",
                              "Vom 29.03.26-29.03.26       1 = DM    0.23"}),
              0, "spring change");
@@ -140,8 +136,10 @@ TEST(EndToEnd, TwoDigitYearsAndTheDayBeforeAClockChange) {
 
 TEST(EndToEnd, HelpVersionAndNamesAfterTheDoubleDash) {
   TempDir empty;
-  const RunResult help = kalvor_test::run_kalvor(empty.path(), {"/l", "--help"});
-  EXPECT_EQ(help.out.rfind("Aufruf: kalvor [/l] [/i] [/dtt.mm.jj-tt.mm.jj]", 0), 0u)
+  const RunResult help =
+      kalvor_test::run_kalvor(empty.path(), {"/l", "--help"});
+  EXPECT_EQ(help.out.rfind("Aufruf: kalvor [/l] [/i] [/dtt.mm.jj-tt.mm.jj]", 0),
+            0u)
       << help.out;
   EXPECT_NE(help.out.find("keine Meldung f\x81r Namen"), std::string::npos);
   EXPECT_EQ(help.exit_code, 0);
@@ -155,13 +153,14 @@ TEST(EndToEnd, HelpVersionAndNamesAfterTheDoubleDash) {
   TempDir elsewhere;
   elsewhere.write("may.use", dir.read("telix.use"));
   std::filesystem::remove(dir.path("telix.use"));
-  const RunResult absolute =
-      kalvor_test::run_kalvor(dir.path(), {"/l", "--", elsewhere.path("may.use")});
+  const RunResult absolute = kalvor_test::run_kalvor(
+      dir.path(), {"/l", "--", elsewhere.path("may.use")});
   EXPECT_EQ(absolute.out.substr(0, kRoadLine.size() + 1), kRoadLine + "\n");
   EXPECT_EQ(absolute.exit_code, 0);
-  expect_run(kalvor_test::run_kalvor(dir.path(), {"/l", elsewhere.path("may.use")}),
-             "Error opening 'telix.use'\nEXIT!\n", 255,
-             "an absolute path without -- is a switch");
+  expect_run(
+      kalvor_test::run_kalvor(dir.path(), {"/l", elsewhere.path("may.use")}),
+      "Error opening 'telix.use'\nEXIT!\n", 255,
+      "an absolute path without -- is a switch");
 
   const RunResult piped = kalvor_test::run_program(
       "bash", dir.path(),
@@ -184,25 +183,33 @@ TEST(EndToEnd, TelixExample) {
       kalvor_test::run_kalvor(example("telix"), {"/l", "-d01.05.95-15.05.95"},
                               at("1995-05-13 12:00:00")),
       lines({
-          "Uni Stuttgart              2.05   7.50- 8.10  Z:0  G:   3 = DM   0.69",
-          "Mailbox Nord               3.05  17.45-18.20  Z:1  G:  25 = DM   5.75",
-          "Hamburg Box                5.05  23.40- 0.25  Z:2  G:  65 = DM  14.95",
-          "Fido Esslingen             6.05  10.00-10.30  Z:1  G:  15 = DM   3.45",
-          "Hamburg Box                6.05  20.15-20.41  Z:2  G:  38 = DM   8.74",
+          "Uni Stuttgart              2.05   7.50- 8.10  Z:0  G:   3 = DM   "
+          "0.69",
+          "Mailbox Nord               3.05  17.45-18.20  Z:1  G:  25 = DM   "
+          "5.75",
+          "Hamburg Box                5.05  23.40- 0.25  Z:2  G:  65 = DM  "
+          "14.95",
+          "Fido Esslingen             6.05  10.00-10.30  Z:1  G:  15 = DM   "
+          "3.45",
+          "Hamburg Box                6.05  20.15-20.41  Z:2  G:  38 = DM   "
+          "8.74",
           "Kein Eintrag f\x81r: 'Unbekannte Box'",
           "Kein Eintrag f\x81r: 'Modem-Treff Mnchen'",
-          "Stadtwerke BBS             8.05  12.00-12.04  Z:0  G:   1 = DM   0.23",
+          "Stadtwerke BBS             8.05  12.00-12.04  Z:0  G:   1 = DM   "
+          "0.23",
           kRoadLine,
-          "Berlin Online             16.05   9.00- 9.45  Z:2  G: 129 = DM  29.67",
-          "Fido Esslingen            17.05  19.00-19.10  Z:1  G:   6 = DM   1.38",
-          "Ludwigsburg BBS           22.05  14.05-14.09  Z:0  G:   1 = DM   0.23",
-          "Mailbox Nord              31.12  23.50- 0.10  Z:1  G:  10 = DM   2.30",
-      }) + report(months, {"Einheiten total           311 = DM   71.53",
-                           "",
+          "Berlin Online             16.05   9.00- 9.45  Z:2  G: 129 = DM  "
+          "29.67",
+          "Fido Esslingen            17.05  19.00-19.10  Z:1  G:   6 = DM   "
+          "1.38",
+          "Ludwigsburg BBS           22.05  14.05-14.09  Z:0  G:   1 = DM   "
+          "0.23",
+          "Mailbox Nord              31.12  23.50- 0.10  Z:1  G:  10 = DM   "
+          "2.30",
+      }) + report(months, {"Einheiten total           311 = DM   71.53", "",
                            "Einheiten gestern          18 = DM    4.14",
                            "Einheiten heute             0 = DM    0.00",
-                           "Einheiten last call        10 = DM    2.30",
-                           "",
+                           "Einheiten last call        10 = DM    2.30", "",
                            "Einheiten d. Monat        301 = DM   69.23",
                            "Vom  1.05.95-15.05.95     165 = DM   37.95"}),
       0, "Telix example");
@@ -211,19 +218,16 @@ TEST(EndToEnd, TelixExample) {
 TEST(EndToEnd, GermanTelixExampleQuiet) {
   std::vector<std::string> months(12, kZero);
   months[5] = "   454 = DM  104.42";
-  expect_run(
-      kalvor_test::run_kalvor(example("telixdeutsch"),
-                              {"/i", "/d01.06.96-30.06.96"},
-                              at("1996-06-06 12:00:00")),
-      report(months, {"Einheiten total           454 = DM  104.42",
-                      "",
-                      "Einheiten gestern         315 = DM   72.45",
-                      "Einheiten heute             0 = DM    0.00",
-                      "Einheiten last call         4 = DM    0.92",
-                      "",
-                      "Einheiten d. Monat        454 = DM  104.42",
-                      "Vom  1.06.96-30.06.96     454 = DM  104.42"}),
-      0, "German Telix example");
+  expect_run(kalvor_test::run_kalvor(example("telixdeutsch"),
+                                     {"/i", "/d01.06.96-30.06.96"},
+                                     at("1996-06-06 12:00:00")),
+             report(months, {"Einheiten total           454 = DM  104.42", "",
+                             "Einheiten gestern         315 = DM   72.45",
+                             "Einheiten heute             0 = DM    0.00",
+                             "Einheiten last call         4 = DM    0.92", "",
+                             "Einheiten d. Monat        454 = DM  104.42",
+                             "Vom  1.06.96-30.06.96     454 = DM  104.42"}),
+             0, "German Telix example");
 }
 
 TEST(EndToEnd, TelemateExampleWithANamedLog) {
@@ -241,19 +245,23 @@ TEST(EndToEnd, TelemateExampleWithANamedLog) {
       kalvor_test::run_kalvor(dir.path(), {"november.log", "-l"},
                               at("1995-12-01 20:00:00")),
       lines({
-          "Uni Stuttgart             20.11   7.55- 8.20  Z:0  G:   5 = DM   1.15",
-          "Mailbox Nord              24.11  17.30-18.30  Z:1  G:  45 = DM  10.35",
-          "Hamburg Box               25.11  23.00- 1.00  Z:2  G: 172 = DM  39.56",
+          "Uni Stuttgart             20.11   7.55- 8.20  Z:0  G:   5 = DM   "
+          "1.15",
+          "Mailbox Nord              24.11  17.30-18.30  Z:1  G:  45 = DM  "
+          "10.35",
+          "Hamburg Box               25.11  23.00- 1.00  Z:2  G: 172 = DM  "
+          "39.56",
           "Kein Eintrag f\x81r: 'Nirgendwo BBS'",
-          "Berlin Online             28.11  12.00-12.30  Z:2  G:  86 = DM  19.78",
-          "Fido Esslingen            30.11  20.00-20.15  Z:1  G:   8 = DM   1.84",
-          "Stadtwerke BBS             1.12   9.00- 9.10  Z:0  G:   2 = DM   0.46",
-      }) + report(months, {"Einheiten total           318 = DM   73.14",
-                           "",
+          "Berlin Online             28.11  12.00-12.30  Z:2  G:  86 = DM  "
+          "19.78",
+          "Fido Esslingen            30.11  20.00-20.15  Z:1  G:   8 = DM   "
+          "1.84",
+          "Stadtwerke BBS             1.12   9.00- 9.10  Z:0  G:   2 = DM   "
+          "0.46",
+      }) + report(months, {"Einheiten total           318 = DM   73.14", "",
                            "Einheiten gestern           8 = DM    1.84",
                            "Einheiten heute             2 = DM    0.46",
-                           "Einheiten last call         2 = DM    0.46",
-                           "",
+                           "Einheiten last call         2 = DM    0.46", "",
                            "Einheiten d. Monat          2 = DM    0.46"}),
       0, "Telemate example");
 }

@@ -64,7 +64,8 @@ void expect_complete(const RunResult& result) {
 TEST(Faults, ALockedLogIsWaitedForAWhile) {
   TempDir dir;
   write_run(dir);
-  const pid_t holder = kalvor_test::hold_lock(dir.path("telix.use"), LOCK_EX, 5000);
+  const pid_t holder =
+      kalvor_test::hold_lock(dir.path("telix.use"), LOCK_EX, 5000);
   const auto start = std::chrono::steady_clock::now();
   const RunResult refused = kalvor_test::run_kalvor(dir.path(), {});
   const auto waited = std::chrono::steady_clock::now() - start;
@@ -75,12 +76,14 @@ TEST(Faults, ALockedLogIsWaitedForAWhile) {
   kill(holder, SIGKILL);
   waitpid(holder, nullptr, 0);
 
-  const pid_t brief = kalvor_test::hold_lock(dir.path("telix.use"), LOCK_EX, 300);
+  const pid_t brief =
+      kalvor_test::hold_lock(dir.path("telix.use"), LOCK_EX, 300);
   expect_complete(kalvor_test::run_kalvor(dir.path(), {"/l"}));
   waitpid(brief, nullptr, 0);
 
   // Other readers do not hold it up.
-  const pid_t reader = kalvor_test::hold_lock(dir.path("telix.use"), LOCK_SH, 5000);
+  const pid_t reader =
+      kalvor_test::hold_lock(dir.path("telix.use"), LOCK_SH, 5000);
   EXPECT_EQ(kalvor_test::run_kalvor(dir.path(), {}).exit_code, 0);
   kill(reader, SIGKILL);
   waitpid(reader, nullptr, 0);
@@ -93,7 +96,8 @@ void write_run_for_nobody(const TempDir& dir) {
   write_run(dir);
   std::filesystem::copy_file(KALVOR_BINARY, dir.path("kalvor-copy"));
 }
-RunResult run_as_nobody(const TempDir& dir, const std::vector<std::string>& args) {
+RunResult run_as_nobody(const TempDir& dir,
+                        const std::vector<std::string>& args) {
   RunOptions options;
   options.as_nobody = true;
   return kalvor_test::run_program(dir.path("kalvor-copy"), dir.path(), args,
@@ -197,8 +201,8 @@ TEST(Faults, OutputThatCannotBeWritten) {
       "kalvor: Die Standardausgabe konnte nicht geschrieben werden.\n";
   RunOptions full;
   full.stdout_path = "/dev/full";
-  for (const auto& args : {std::vector<std::string>{"/l"},
-                           std::vector<std::string>{"--help"}}) {
+  for (const auto& args :
+       {std::vector<std::string>{"/l"}, std::vector<std::string>{"--help"}}) {
     const RunResult result = kalvor_test::run_kalvor(dir.path(), args, full);
     EXPECT_EQ(result.exit_code, 255) << args[0];
     EXPECT_EQ(result.err, message) << args[0];

@@ -27,8 +27,8 @@ std::string slurp(const std::string& path) {
 
 TempDir::TempDir() {
   const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base != nullptr ? base : "/tmp") +
-                        "/kalvor-test-XXXXXX";
+  std::string pattern =
+      std::string(base != nullptr ? base : "/tmp") + "/kalvor-test-XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) std::abort();
   path_ = pattern;
   chmod(path_.c_str(), 0755);  // reachable by an unprivileged user too
@@ -88,8 +88,8 @@ RunResult run_program(const std::string& program, const std::string& dir,
   int status = 0;
   waitpid(pid, &status, 0);
   RunResult result;
-  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status)
-                                       : 128 + WTERMSIG(status);
+  result.exit_code =
+      WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   if (options.stdout_path.empty()) result.out = slurp(out_path);
   result.err = slurp(err_path);
   return result;
@@ -128,7 +128,7 @@ std::string lines(const std::vector<std::string>& list) {
 std::string report(const std::vector<std::string>& months,
                    const std::vector<std::string>& rest) {
   static const char* const kNames[] = {
-      "Januar", "Februar", "M\x84rz",     "April",   "Mai",      "Juni",
+      "Januar", "Februar", "M\x84rz",   "April",   "Mai",      "Juni",
       "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
   std::string text = "\n";
   for (int i = 0; i < 12; ++i) {
@@ -140,12 +140,11 @@ std::string report(const std::vector<std::string>& months,
 }
 
 std::string empty_report() {
-  return report(std::vector<std::string>(12, kZero),
-                {"Einheiten total        " + kZero, "",
-                 "Einheiten gestern      " + kZero,
-                 "Einheiten heute        " + kZero,
-                 "Einheiten last call    " + kZero, "",
-                 "Einheiten d. Monat     " + kZero});
+  return report(
+      std::vector<std::string>(12, kZero),
+      {"Einheiten total        " + kZero, "", "Einheiten gestern      " + kZero,
+       "Einheiten heute        " + kZero, "Einheiten last call    " + kZero, "",
+       "Einheiten d. Monat     " + kZero});
 }
 
 std::string hex_dump(const std::string& bytes) {

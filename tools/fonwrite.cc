@@ -26,9 +26,10 @@ int main(int argc, char** argv) {
     std::cerr << "fonwrite: " << argv[2] << ": " << error << "\n";
     return 1;
   }
-  const std::string file = fonwrite::encode(
-      format == "telix" ? fonwrite::Format::kTelix : fonwrite::Format::kTelemate,
-      stations);
+  const std::string file =
+      fonwrite::encode(format == "telix" ? fonwrite::Format::kTelix
+                                         : fonwrite::Format::kTelemate,
+                       stations);
   std::ofstream output(argv[3], std::ios::binary);
   output << file;
   if (!output.flush()) {

@@ -12,7 +12,7 @@ static_assert(sizeof(long) == sizeof(std::int64_t),
 constexpr std::int64_t kPfennigPerUnit = 23;
 
 constexpr std::array<const char*, 12> kMonthNames = {
-    "Januar", "Februar", "M\x84rz",     "April",   "Mai",      "Juni",
+    "Januar", "Februar", "M\x84rz",   "April",   "Mai",      "Juni",
     "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
 
 long mark(std::int64_t units) {
@@ -40,8 +40,8 @@ constexpr const char* kCallLineFormat =
 // Writes 0 to 9999 as "%<width>d" (or "%0<width>d" with `pad` '0') writes it.
 char* put_number(char* out, int value, int width, char pad) {
   for (int i = width - 1; i >= 0; --i) {
-    out[i] = value > 0 || i == width - 1 ? static_cast<char>('0' + value % 10)
-                                         : pad;
+    out[i] =
+        value > 0 || i == width - 1 ? static_cast<char>('0' + value % 10) : pad;
     value /= 10;
   }
   return out + width;

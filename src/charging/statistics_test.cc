@@ -35,15 +35,14 @@ class Capture {
   std::FILE* file_;
 };
 
-
 TEST(DayBefore, CalendarDays) {
   const struct {
     CallDate date, before;
   } cases[] = {
-      {{15, 5, 1995}, {14, 5, 1995}},  {{1, 6, 1995}, {31, 5, 1995}},
-      {{1, 1, 1996}, {31, 12, 1995}},  {{1, 3, 1996}, {29, 2, 1996}},
-      {{1, 3, 1995}, {28, 2, 1995}},   {{1, 3, 2000}, {29, 2, 2000}},
-      {{1, 3, 2100}, {28, 2, 2100}},   {{1, 5, 2026}, {30, 4, 2026}},
+      {{15, 5, 1995}, {14, 5, 1995}}, {{1, 6, 1995}, {31, 5, 1995}},
+      {{1, 1, 1996}, {31, 12, 1995}}, {{1, 3, 1996}, {29, 2, 1996}},
+      {{1, 3, 1995}, {28, 2, 1995}},  {{1, 3, 2000}, {29, 2, 2000}},
+      {{1, 3, 2100}, {28, 2, 2100}},  {{1, 5, 2026}, {30, 4, 2026}},
   };
   for (const auto& c : cases) EXPECT_EQ(day_before(c.date), c.before) << c.date;
 }
@@ -102,7 +101,10 @@ TEST(CountCall, CountersACallBelongsTo) {
       {"inside the range", {1, 2, 1996}, {10, 1, 1996}, "r"},
       {"before the range", {1, 2, 1996}, {30, 11, 1995}, ""},
       {"after the range", {1, 3, 1996}, {1, 2, 1996}, ""},
-      {"month 13 lies between 1995 and 1996", {20, 5, 1995}, {20, 13, 1995}, "r"},
+      {"month 13 lies between 1995 and 1996",
+       {20, 5, 1995},
+       {20, 13, 1995},
+       "r"},
   };
   for (const auto& c : cases) {
     UnitStatistics stats;
@@ -153,8 +155,7 @@ TEST(PrintCallLine, Layout) {
                   18);
   std::strcpy(entry.name.data(), "Mailbox Nord Hamburg-Altona12");  // 29
   entry.zone = 2;
-  print_call_line(out.file(), entry, {1, 12, 1995}, {7, 5, 0}, {8, 0, 0},
-                  100);
+  print_call_line(out.file(), entry, {1, 12, 1995}, {7, 5, 0}, {8, 0, 0}, 100);
   EXPECT_EQ(out.text(),
             "Mailbox Nord              12.05  18.30-19.05  Z:1  G:  18 = DM   "
             "4.14\n"
@@ -163,9 +164,9 @@ TEST(PrintCallLine, Layout) {
 }
 
 TEST(PrintCallLine, AsTheFormatPrintsIt) {
-  const std::int16_t values[] = {0, 1, 5, 9, 10, 42, 99, 100, 999, 1000,
-                                 9999, 32767, -1, -5, -10, -99, -1000,
-                                 -32768};
+  const std::int16_t values[] = {0,  1,   5,   9,    10,    42,
+                                 99, 100, 999, 1000, 9999,  32767,
+                                 -1, -5,  -10, -99,  -1000, -32768};
   DirectoryEntry entry;
   for (const char* name : {"", "Box", "Mailbox Nord Hamburg-Altona12"}) {
     std::strcpy(entry.name.data(), name);

@@ -7,11 +7,11 @@
 namespace kalvor {
 namespace {
 
-constexpr std::int32_t kNormalStart = 28800;     // 08:00:00
-constexpr std::int32_t kNormalEnd = 64800;       // 18:00:00
-constexpr std::int32_t kNormalLength = 36000;    // 10 hours
+constexpr std::int32_t kNormalStart = 28800;   // 08:00:00
+constexpr std::int32_t kNormalEnd = 64800;     // 18:00:00
+constexpr std::int32_t kNormalLength = 36000;  // 10 hours
 constexpr std::int32_t kDay = 86400;
-constexpr std::int32_t kNextMorning = 115200;    // 08:00:00 of the next day
+constexpr std::int32_t kNextMorning = 115200;  // 08:00:00 of the next day
 
 constexpr std::array<std::int16_t, 12> kMonthKeys = {0, 3, 3, 6, 1, 4,
                                                      6, 2, 5, 0, 3, 5};
@@ -77,9 +77,8 @@ std::int16_t units_for_call(const CallDate& date, const CallTime& start,
   std::int32_t e = seconds_of_day(end);
   if (e < s) e += kDay;
   const std::int16_t weekday = day_of_week(date.day, date.month, date.year);
-  const Shares shares = weekday == 0 || weekday == 6
-                            ? Shares{e - s, 0}
-                            : split_weekday(s, e);
+  const Shares shares =
+      weekday == 0 || weekday == 6 ? Shares{e - s, 0} : split_weekday(s, e);
   const UnitLength& length =
       kUnitLengths[zone >= 0 && zone <= 2 ? static_cast<std::size_t>(zone) : 2];
   // The 16-bit sum wraps; the conversion is defined to do so.

@@ -31,25 +31,25 @@ TEST(UnitsForCall, RowsOfTheTariff) {
     std::int16_t zone;
     std::int16_t units;
   } cases[] = {
-      {monday, at(7, 50, 0), at(8, 10, 0), 1, 15},    // row 2
-      {monday, at(17, 55, 0), at(18, 5, 0), 0, 2},    // row 5
-      {monday, at(7, 59, 59), at(8, 0, 1), 0, 2},     // row 2
-      {monday, at(10, 0, 0), at(10, 0, 1), 0, 1},     // row 4
-      {monday, at(10, 0, 0), at(10, 0, 0), 0, 0},     // zero length
-      {monday, at(8, 0, 0), at(18, 0, 0), 1, 600},    // row 5
-      {monday, at(7, 0, 0), at(19, 0, 0), 0, 110},    // row 3
-      {monday, at(6, 0, 0), at(7, 0, 0), 2, 86},      // row 1
-      {monday, at(23, 30, 0), at(0, 30, 0), 2, 86},   // row 6
-      {monday, at(20, 0, 0), at(8, 0, 0), 0, 60},     // row 6, up to 08:00
-      {monday, at(20, 0, 0), at(8, 0, 1), 0, 61},     // row 7
-      {monday, at(20, 0, 0), at(9, 0, 0), 0, 70},     // row 7
-      {monday, at(10, 0, 0), at(9, 0, 0), 0, 155},    // row 5, unbounded
-      {monday, at(18, 0, 0), at(18, 0, 0), 2, 0},     // zero length
-      {monday, at(0, 0, 0), at(8, 0, 0), 1, 240},     // row 2, N = 0
-      {{13, 5, 1995}, at(10, 0, 0), at(11, 0, 0), 0, 5},    // Saturday
-      {{14, 5, 1995}, at(23, 0, 0), at(9, 0, 0), 1, 300},   // Sunday
-      {{12, 5, 1995}, at(20, 0, 0), at(9, 0, 0), 0, 70},    // Friday, row 7
-      {{12, 5, 1995}, at(18, 30, 0), at(19, 5, 30), 1, 18}, // one call's road
+      {monday, at(7, 50, 0), at(8, 10, 0), 1, 15},         // row 2
+      {monday, at(17, 55, 0), at(18, 5, 0), 0, 2},         // row 5
+      {monday, at(7, 59, 59), at(8, 0, 1), 0, 2},          // row 2
+      {monday, at(10, 0, 0), at(10, 0, 1), 0, 1},          // row 4
+      {monday, at(10, 0, 0), at(10, 0, 0), 0, 0},          // zero length
+      {monday, at(8, 0, 0), at(18, 0, 0), 1, 600},         // row 5
+      {monday, at(7, 0, 0), at(19, 0, 0), 0, 110},         // row 3
+      {monday, at(6, 0, 0), at(7, 0, 0), 2, 86},           // row 1
+      {monday, at(23, 30, 0), at(0, 30, 0), 2, 86},        // row 6
+      {monday, at(20, 0, 0), at(8, 0, 0), 0, 60},          // row 6, up to 08:00
+      {monday, at(20, 0, 0), at(8, 0, 1), 0, 61},          // row 7
+      {monday, at(20, 0, 0), at(9, 0, 0), 0, 70},          // row 7
+      {monday, at(10, 0, 0), at(9, 0, 0), 0, 155},         // row 5, unbounded
+      {monday, at(18, 0, 0), at(18, 0, 0), 2, 0},          // zero length
+      {monday, at(0, 0, 0), at(8, 0, 0), 1, 240},          // row 2, N = 0
+      {{13, 5, 1995}, at(10, 0, 0), at(11, 0, 0), 0, 5},   // Saturday
+      {{14, 5, 1995}, at(23, 0, 0), at(9, 0, 0), 1, 300},  // Sunday
+      {{12, 5, 1995}, at(20, 0, 0), at(9, 0, 0), 0, 70},   // Friday, row 7
+      {{12, 5, 1995}, at(18, 30, 0), at(19, 5, 30), 1, 18},  // one call's road
   };
   for (const auto& c : cases) {
     EXPECT_EQ(units_for_call(c.date, c.start, c.end, c.zone), c.units)

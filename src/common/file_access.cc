@@ -115,7 +115,8 @@ std::size_t first_dropped(const char* data, std::size_t size) {
   const auto dropped_in = [data, blank](std::size_t at) {
     const __m128i bytes =
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(bytes, blank)));
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmplt_epi8(bytes, blank)));
   };
   if (size >= 16) {
     for (; i + 16 <= size; i += 16) {
@@ -162,8 +163,7 @@ OpenResult Stream::open(const char* name, const char* mode) {
     return OpenResult::kFailed;
   }
   // A file system without flock support gets no lock rather than no file.
-  if (m.lock != 0 && flock(fd, m.lock | LOCK_NB) != 0 &&
-      errno == EWOULDBLOCK) {
+  if (m.lock != 0 && flock(fd, m.lock | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
     ::close(fd);
     return OpenResult::kRefused;
   }
@@ -198,8 +198,8 @@ bool Stream::fill() {
     end_ = static_cast<std::size_t>(n);
     // Text ends at the first Ctrl-Z; carriage returns are dropped by the
     // readers, which see them first.
-    if (const void* z = text_ ? std::memchr(buffer_.data(), kCtrlZ, end_)
-                              : nullptr) {
+    if (const void* z =
+            text_ ? std::memchr(buffer_.data(), kCtrlZ, end_) : nullptr) {
       end_ = static_cast<std::size_t>(static_cast<const char*>(z) -
                                       buffer_.data());
       drained_ = true;

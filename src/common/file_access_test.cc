@@ -32,8 +32,8 @@ std::vector<std::string> all_lines(Stream& stream, std::int16_t max) {
   return lines;
 }
 
-std::vector<std::string> lines_of(const std::string& content,
-                                  const char* mode, std::int16_t max) {
+std::vector<std::string> lines_of(const std::string& content, const char* mode,
+                                  std::int16_t max) {
   TempDir dir;
   dir.write("file", content);
   Stream stream;
@@ -50,27 +50,55 @@ TEST(ReadLine, Cases) {
     std::int16_t max;
     std::vector<std::string> lines;
   } cases[] = {
-      {"final line feed gives an empty last line", "abc\n", "rt", 80,
+      {"final line feed gives an empty last line",
+       "abc\n",
+       "rt",
+       80,
        {"abc", ""}},
       {"last line without line feed", "abc\nde", "rt", 80, {"abc", "de"}},
       {"empty file", "", "rt", 80, {""}},
       {"exactly max with its line feed", a80 + "\nx", "rt", 80, {a80, "x"}},
-      {"longer than max loses one", a80 + "XYZW" + "Q", "rt", 80,
+      {"longer than max loses one",
+       a80 + "XYZW" + "Q",
+       "rt",
+       80,
        {a80, "YZWQ"}},
-      {"dropped bytes count toward max", "ab\t\x81" "cdef\n", "rt", 5,
+      {"dropped bytes count toward max",
+       "ab\t\x81"
+       "cdef\n",
+       "rt",
+       5,
        {"abc", "ef", ""}},
-      {"0x7f kept, 0x80 up dropped", "a\x7f\x80\xff" "b", "rt", 80,
-       {"a\x7f" "b"}},
-      {"blanks only and trailing blanks", "   \nab  \n a b", "rt", 80,
+      {"0x7f kept, 0x80 up dropped",
+       "a\x7f\x80\xff"
+       "b",
+       "rt",
+       80,
+       {"a\x7f"
+        "b"}},
+      {"blanks only and trailing blanks",
+       "   \nab  \n a b",
+       "rt",
+       80,
        {"", "ab", " a b"}},
-      {"text mode drops CR wherever, uncounted", "a\r\r\rb\r\ncd", "rt", 2,
+      {"text mode drops CR wherever, uncounted",
+       "a\r\r\rb\r\ncd",
+       "rt",
+       2,
        {"ab", "cd"}},
-      {"text mode ends at Ctrl-Z", "ab\ncd\x1a" "ef\ngh", "rt", 80,
+      {"text mode ends at Ctrl-Z",
+       "ab\ncd\x1a"
+       "ef\ngh",
+       "rt",
+       80,
        {"ab", "cd"}},
-      {"binary mode keeps CR and Ctrl-Z as bytes", "ab\r\ncd\x1a" "e", "rb",
-       80, {"ab", "cde"}},
-      {"max 0 consumes one character a line", "abc", "rt", 0,
-       {"", "", "", ""}},
+      {"binary mode keeps CR and Ctrl-Z as bytes",
+       "ab\r\ncd\x1a"
+       "e",
+       "rb",
+       80,
+       {"ab", "cde"}},
+      {"max 0 consumes one character a line", "abc", "rt", 0, {"", "", "", ""}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(lines_of(c.content, c.mode, c.max), c.lines) << c.label;
@@ -99,7 +127,8 @@ TEST(ReadLine, MatchesBytewiseReadingAcrossBuffers) {
       ASSERT_EQ(fast.open(dir.path("file").c_str(), mode), OpenResult::kOpened);
       ASSERT_EQ(slow.open(dir.path("file").c_str(), mode), OpenResult::kOpened);
       std::vector<std::string> expected;
-      while (!slow.eof()) expected.push_back(kalvor_test::reference_line(slow, max));
+      while (!slow.eof())
+        expected.push_back(kalvor_test::reference_line(slow, max));
       EXPECT_EQ(all_lines(fast, max), expected) << mode << " max " << max;
     }
   }
@@ -246,8 +275,8 @@ TEST(TrimTrailingBlanks, Cases) {
   const struct {
     const char* text;
     const char* trimmed;
-  } cases[] = {{"abc  ", "abc"}, {"   ", ""}, {"", ""},
-               {"a b", "a b"},   {"a\t", "a\t"}};
+  } cases[] = {
+      {"abc  ", "abc"}, {"   ", ""}, {"", ""}, {"a b", "a b"}, {"a\t", "a\t"}};
   for (const auto& c : cases) {
     std::string text = c.text;
     trim_trailing_blanks(text.data());

@@ -19,8 +19,8 @@ struct SectionName {
   Section section;
 };
 constexpr SectionName kSections[] = {
-    {"ZONE0", Section::kZone0}, {"ZONE1", Section::kZone1},
-    {"ZONE2", Section::kZone2}, {"ZONE3", Section::kZone3},
+    {"ZONE0", Section::kZone0},       {"ZONE1", Section::kZone1},
+    {"ZONE2", Section::kZone2},       {"ZONE3", Section::kZone3},
     {"TERMPROG", Section::kTermprog},
 };
 

@@ -45,27 +45,46 @@ TEST(ReadConfiguration, Cases) {
   } cases[] = {
       {"empty file", "", Kind::NONE, {}},
       {"no keyword", "#ZONE0\n0711\n", Kind::NONE, {"0711/0"}},
-      {"sections sorted, any case", "#zone1\n089\n#Zone0\n0711\n#TermProg\ntelix\n",
-       Kind::TELIX, {"0711/0", "089/1"}},
+      {"sections sorted, any case",
+       "#zone1\n089\n#Zone0\n0711\n#TermProg\ntelix\n",
+       Kind::TELIX,
+       {"0711/0", "089/1"}},
       {"last keyword wins, others leave it",
-       "#TERMPROG\nTELEMATE\nTELIXDEUTSCH  \nWORD\n TELIX\n", Kind::TELIXDEUTSCH,
+       "#TERMPROG\nTELEMATE\nTELIXDEUTSCH  \nWORD\n TELIX\n",
+       Kind::TELIXDEUTSCH,
        {}},
-      {"blank after # selects nothing", "# ZONE0\n0711\n#TERMPROG\nTELIX\n",
-       Kind::TELIX, {}},
-      {"tab after # is dropped by the reader", "#\tZONE0\n0711\n", Kind::NONE,
+      {"blank after # selects nothing",
+       "# ZONE0\n0711\n#TERMPROG\nTELIX\n",
+       Kind::TELIX,
+       {}},
+      {"tab after # is dropped by the reader",
+       "#\tZONE0\n0711\n",
+       Kind::NONE,
        {"0711/0"}},
-      {"trailing blanks after the name are fine", "#ZONE0   \n0711\n",
-       Kind::NONE, {"0711/0"}},
-      {"unknown header ends the section", "#ZONE0\n0711\n#ZONES\n0712\n",
-       Kind::NONE, {"0711/0"}},
+      {"trailing blanks after the name are fine",
+       "#ZONE0   \n0711\n",
+       Kind::NONE,
+       {"0711/0"}},
+      {"unknown header ends the section",
+       "#ZONE0\n0711\n#ZONES\n0712\n",
+       Kind::NONE,
+       {"0711/0"}},
       {"lines before any header, ZONE2 and ZONE3 are ignored",
-       "0711\n#ZONE2\n0712\n#ZONE3\n0713\n", Kind::NONE, {}},
+       "0711\n#ZONE2\n0712\n#ZONE3\n0713\n",
+       Kind::NONE,
+       {}},
       {"prefix cut to five characters, blanks included",
-       "#ZONE1\n071 Stuttgart\n0123456\n", Kind::NONE, {"01234/1", "071 S/1"}},
+       "#ZONE1\n071 Stuttgart\n0123456\n",
+       Kind::NONE,
+       {"01234/1", "071 S/1"}},
       {"leading blank and indented comment are prefixes",
-       "#ZONE0\n 0711\n ;x\n;comment\n\n", Kind::NONE, {" 0711/0", " ;x/0"}},
-      {"CR LF lines and no final line feed", "#ZONE0\r\n0711\r\n#TERMPROG\r\nTELEMATE",
-       Kind::TELEMATE, {"0711/0"}},
+       "#ZONE0\n 0711\n ;x\n;comment\n\n",
+       Kind::NONE,
+       {" 0711/0", " ;x/0"}},
+      {"CR LF lines and no final line feed",
+       "#ZONE0\r\n0711\r\n#TERMPROG\r\nTELEMATE",
+       Kind::TELEMATE,
+       {"0711/0"}},
   };
   for (const auto& c : cases) {
     const Configuration config = read(c.text);
@@ -90,10 +109,10 @@ TEST(ZoneOfNumber, Cases) {
     const char* number;
     std::int16_t zone;
   } cases[] = {
-      {"", 0},         {"123", 0},     {"+49711", 0},
-      {"07111", 0},    {"0711", 0},    // the shorter nested prefix decides
-      {"0891234", 1},  {"089", 1},     {"08", 2},  // prefix longer than number
-      {"0300X1", 1},   {"0300y", 2},   {"0", 2},
+      {"", 0},        {"123", 0},   {"+49711", 0},
+      {"07111", 0},   {"0711", 0},  // the shorter nested prefix decides
+      {"0891234", 1}, {"089", 1},   {"08", 2},  // prefix longer than number
+      {"0300X1", 1},  {"0300y", 2}, {"0", 2},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(zone_of_number(config.zones, c.number), c.zone) << c.number;

@@ -68,8 +68,8 @@ const DirectoryFormat& directory_format(TerminalKind kind) {
   return kind == TerminalKind::TELEMATE ? kTelemateFormat : kTelixFormat;
 }
 
-void load_directory(const char* name, TerminalKind kind,
-                    const ZoneTable& zones, PhoneDirectory& directory) {
+void load_directory(const char* name, TerminalKind kind, const ZoneTable& zones,
+                    PhoneDirectory& directory) {
   Stream file;
   open_shared(file, name, "rb");
   load_directory(file, kind, zones, directory);
@@ -104,13 +104,14 @@ void index_directory(PhoneDirectory& directory) {
             directory.entries.begin() + directory.count, name_before);
   directory.index.fill(0);
   for (std::int16_t i = 0; i < directory.count; ++i) {
-    const char* name = directory.entries[static_cast<std::size_t>(i)].name.data();
+    const char* name =
+        directory.entries[static_cast<std::size_t>(i)].name.data();
     std::size_t slot = name_hash(name) & kIndexMask;
     for (; directory.index[slot] != 0; slot = (slot + 1) & kIndexMask) {
       const std::int16_t held = directory.index[slot];
-      if (std::strcmp(directory.entries[static_cast<std::size_t>(held - 1)]
-                          .name.data(),
-                      name) == 0) {
+      if (std::strcmp(
+              directory.entries[static_cast<std::size_t>(held - 1)].name.data(),
+              name) == 0) {
         break;  // an earlier entry of the same name is the one found
       }
     }

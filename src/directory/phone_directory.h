@@ -53,8 +53,8 @@ const DirectoryFormat& directory_format(TerminalKind kind);
 // Reads the directory file `name` in the format of `kind` (ends the program
 // when it cannot be opened), sorts it and gives every entry its zone. Partial
 // records at the end and records beyond 300 are passed over.
-void load_directory(const char* name, TerminalKind kind,
-                    const ZoneTable& zones, PhoneDirectory& directory);
+void load_directory(const char* name, TerminalKind kind, const ZoneTable& zones,
+                    PhoneDirectory& directory);
 // The same from an open binary stream, which it leaves wherever it stopped.
 void load_directory(Stream& file, TerminalKind kind, const ZoneTable& zones,
                     PhoneDirectory& directory);

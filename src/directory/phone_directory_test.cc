@@ -38,7 +38,8 @@ List entries(const PhoneDirectory& directory) {
 std::vector<Station> numbered(int count) {
   std::vector<Station> stations;
   for (int i = 0; i < count; ++i) {
-    stations.push_back({"S" + std::to_string(1000 + i), "0" + std::to_string(i)});
+    stations.push_back(
+        {"S" + std::to_string(1000 + i), "0" + std::to_string(i)});
   }
   return stations;
 }
@@ -75,17 +76,18 @@ TEST(LoadDirectory, TelixCountsAndShortFiles) {
   }
   EXPECT_EQ(load(TerminalKind::TELIXDEUTSCH, telix(numbered(400), 400)).count,
             300);
-  EXPECT_EQ(load(TerminalKind::TELIX, telix(numbered(400), 0x7fff)).count,
-            300);
+  EXPECT_EQ(load(TerminalKind::TELIX, telix(numbered(400), 0x7fff)).count, 300);
 }
 
 TEST(LoadDirectory, TelemateRecords) {
   const auto telemate = [](const std::vector<Station>& s) {
     return fonwrite::encode(Format::kTelemate, s);
   };
-  EXPECT_EQ(entries(load(TerminalKind::TELEMATE, telemate({{"B", "1"}, {"A", "2"}}))),
-            (List{"A|2", "B|1"}));
-  EXPECT_EQ(entries(load(TerminalKind::TELEMATE, cut(telemate({{"B", "1"}, {"A", "2"}}), 130))),
+  EXPECT_EQ(
+      entries(load(TerminalKind::TELEMATE, telemate({{"B", "1"}, {"A", "2"}}))),
+      (List{"A|2", "B|1"}));
+  EXPECT_EQ(entries(load(TerminalKind::TELEMATE,
+                         cut(telemate({{"B", "1"}, {"A", "2"}}), 130))),
             (List{"B|1"}));
   EXPECT_EQ(load(TerminalKind::TELEMATE, telemate(numbered(301))).count, 300);
   EXPECT_EQ(load(TerminalKind::TELEMATE, "").count, 0);
@@ -100,20 +102,34 @@ TEST(LoadDirectory, Fields) {
     Station station;
     const char* expected;
   } cases[] = {
-      {"Telix name without NUL keeps 25 bytes", Format::kTelix,
-       {name30, "1"}, "nnnnnnnnnnnnnnnnnnnnnnnnn|1"},
-      {"Telix number without NUL keeps 17 bytes", Format::kTelix,
-       {"a", number21}, "a|77777777777777777"},
-      {"Telemate name without NUL keeps 29 bytes", Format::kTelemate,
-       {name30, "1"}, "nnnnnnnnnnnnnnnnnnnnnnnnnnnnn|1"},
-      {"Telemate number without NUL keeps 21 bytes", Format::kTelemate,
-       {"a", number21}, "a|777777777777777777777"},
-      {"trailing blanks go, leading blanks stay", Format::kTelix,
-       {"  Box  ", " 089 "}, "  Box| 089"},
-      {"blanks only, or a leading NUL, is empty", Format::kTelemate,
-       {"    ", std::string("\0x", 2)}, "|"},
-      {"bytes above 127 and CR, Ctrl-Z stay", Format::kTelix,
-       {"M\x81nchen\r\x1a", "0\xff"}, "M\x81nchen\r\x1a|0\xff"},
+      {"Telix name without NUL keeps 25 bytes",
+       Format::kTelix,
+       {name30, "1"},
+       "nnnnnnnnnnnnnnnnnnnnnnnnn|1"},
+      {"Telix number without NUL keeps 17 bytes",
+       Format::kTelix,
+       {"a", number21},
+       "a|77777777777777777"},
+      {"Telemate name without NUL keeps 29 bytes",
+       Format::kTelemate,
+       {name30, "1"},
+       "nnnnnnnnnnnnnnnnnnnnnnnnnnnnn|1"},
+      {"Telemate number without NUL keeps 21 bytes",
+       Format::kTelemate,
+       {"a", number21},
+       "a|777777777777777777777"},
+      {"trailing blanks go, leading blanks stay",
+       Format::kTelix,
+       {"  Box  ", " 089 "},
+       "  Box| 089"},
+      {"blanks only, or a leading NUL, is empty",
+       Format::kTelemate,
+       {"    ", std::string("\0x", 2)},
+       "|"},
+      {"bytes above 127 and CR, Ctrl-Z stay",
+       Format::kTelix,
+       {"M\x81nchen\r\x1a", "0\xff"},
+       "M\x81nchen\r\x1a|0\xff"},
   };
   for (const auto& c : cases) {
     const TerminalKind kind = c.format == Format::kTelix
@@ -129,32 +145,37 @@ TEST(LoadDirectory, GivesEveryEntryItsZone) {
   ZoneTable zones;
   zones.records[0] = {{'0', '8', '9'}, 1};
   zones.count = 1;
-  const PhoneDirectory directory = load(
-      TerminalKind::TELIX,
-      fonwrite::encode(Format::kTelix,
-                       {{"a", "0891"}, {"b", "0711"}, {"c", "123"}}),
-      zones);
+  const PhoneDirectory directory =
+      load(TerminalKind::TELIX,
+           fonwrite::encode(Format::kTelix,
+                            {{"a", "0891"}, {"b", "0711"}, {"c", "123"}}),
+           zones);
   EXPECT_EQ(directory.entries[0].zone, 1);
   EXPECT_EQ(directory.entries[1].zone, 2);
   EXPECT_EQ(directory.entries[2].zone, 0);
 }
 
 TEST(FindEntry, ExactNamesOnly) {
-  const PhoneDirectory directory = load(
-      TerminalKind::TELEMATE,
-      fonwrite::encode(Format::kTelemate, {{"Mailbox Nord", "1"},
-                                           {"M\x81nchen", "2"},
-                                           {"Box", "3"},
-                                           {"Box", "4"},
-                                           {"Zebra", "5"}}));
+  const PhoneDirectory directory =
+      load(TerminalKind::TELEMATE,
+           fonwrite::encode(Format::kTelemate, {{"Mailbox Nord", "1"},
+                                                {"M\x81nchen", "2"},
+                                                {"Box", "3"},
+                                                {"Box", "4"},
+                                                {"Zebra", "5"}}));
   const struct {
     const char* name;
     const char* number;  // nullptr: not found
   } cases[] = {
-      {"Mailbox Nord", "1"}, {"mailbox nord", nullptr},
-      {"Mailbox Nord ", nullptr}, {"Mailbox", nullptr},
-      {"Mailbox Nord2", nullptr}, {"Mnchen", nullptr},
-      {"Zebra", "5"}, {"", nullptr}, {"Zz", nullptr},
+      {"Mailbox Nord", "1"},
+      {"mailbox nord", nullptr},
+      {"Mailbox Nord ", nullptr},
+      {"Mailbox", nullptr},
+      {"Mailbox Nord2", nullptr},
+      {"Mnchen", nullptr},
+      {"Zebra", "5"},
+      {"", nullptr},
+      {"Zz", nullptr},
   };
   for (const auto& c : cases) {
     const DirectoryEntry* entry = find_entry(directory, c.name);

@@ -20,14 +20,14 @@ Parsed parse(std::vector<const char*> args,
   FileNames names;
   set_default_names(kind, names);
   CommandLine command;
-  const ParseResult result = parse_command_line(
-      static_cast<int>(args.size()), args.data(), names, command);
+  const ParseResult result = parse_command_line(static_cast<int>(args.size()),
+                                                args.data(), names, command);
   std::string flags;
   if (command.switches.list) flags += "l";
   if (command.switches.quiet) flags += "i";
   if (command.range_given) flags += "d";
-  return {result.outcome, flags, names.usage_log_name.data(), command.range_from,
-          command.range_to};
+  return {result.outcome, flags, names.usage_log_name.data(),
+          command.range_from, command.range_to};
 }
 
 std::string date(const CallDate& d) {
@@ -74,7 +74,8 @@ TEST(ParseCommandLine, DateRange) {
       {{"/d01.01.69-01.01.00"}, "1.1.1969", "1.1.2000"},
       {{"/d01.01.xx-31.12.93"}, "1.1.0", "0.0.0"},
       {{"/d 1. 2.95-10.11.96"}, "1.2.1995", "10.11.1996"},
-      {{"/d01.01.93-31.12.93", "/d05.06.xx-31.12.95"}, "5.6.1993",
+      {{"/d01.01.93-31.12.93", "/d05.06.xx-31.12.95"},
+       "5.6.1993",
        "31.12.1993"},
   };
   for (const auto& c : cases) {

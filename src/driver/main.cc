@@ -23,7 +23,8 @@ constexpr const char* kUsage =
     "        kalvor [Schalter] -- Protokoll\n"
     "\n"
     "Berechnet die Telefoneinheiten und Geb\x81hren der Modemverbindungen im\n"
-    "Protokoll des Terminalprogramms und gibt eine \x9a" "bersicht aus.\n"
+    "Protokoll des Terminalprogramms und gibt eine \x9a"
+    "bersicht aus.\n"
     "\n"
     "  /l                   jede berechnete Verbindung auf einer Zeile "
     "ausgeben\n"
@@ -33,7 +34,8 @@ constexpr const char* kUsage =
     "z\x84hlen\n"
     "  -l, -i, -d...        wie /l, /i, /d...\n"
     "  --                   alle folgenden Argumente sind Dateinamen\n"
-    "                       (f\x81r absolute Pfade: kalvor -- /pfad/telix.use)\n"
+    "                       (f\x81r absolute Pfade: kalvor -- "
+    "/pfad/telix.use)\n"
     "  --help, --version    diese Hilfe oder die Version ausgeben\n"
     "\n"
     "Dateien im aktuellen Verzeichnis (Gro\xe1-/Kleinschreibung egal):\n"
@@ -41,8 +43,10 @@ constexpr const char* kUsage =
     "  telix.fon, tm.fon    Telefonbuch von Telix oder Telemate\n"
     "  telix.use, tm.use    Protokoll, wenn kein anderes genannt ist\n"
     "\n"
-    "R\x81" "ckgabewerte: 0 fertig; 1 kein Terminalprogramm, Zeitraum falsch\n"
-    "oder Dateiname zu lang; 255 Datei nicht zu \x94" "ffnen oder Ausgabe "
+    "R\x81"
+    "ckgabewerte: 0 fertig; 1 kein Terminalprogramm, Zeitraum falsch\n"
+    "oder Dateiname zu lang; 255 Datei nicht zu \x94"
+    "ffnen oder Ausgabe "
     "nicht zu schreiben.\n";
 
 int run(int count, const char* const* arguments, std::FILE* out) {
@@ -85,8 +89,8 @@ int run(int count, const char* const* arguments, std::FILE* out) {
   }
   PhoneDirectory directory;
   load_directory(names.directory_name.data(), kind, zones, directory);
-  scan_usage_log(names.usage_log_name.data(), kind, command.switches,
-                 directory, stats, out);
+  scan_usage_log(names.usage_log_name.data(), kind, command.switches, directory,
+                 stats, out);
   print_report(out, stats);
   return 0;
 }

@@ -22,7 +22,7 @@ struct ScanSwitches {
 // any separators at positions 2 and 5. A number that cannot be read, and
 // those after it, leave their fields as they were. A year that was read is
 // completed to four digits.
-void parse_time(const char* text, CallTime& time);         // hh mm ss
+void parse_time(const char* text, CallTime& time);           // hh mm ss
 void parse_telix_date(const char* text, CallDate& date);     // yy mm dd
 void parse_telemate_date(const char* text, CallDate& date);  // mm dd yy
 

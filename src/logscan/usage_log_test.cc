@@ -21,8 +21,11 @@ PhoneDirectory stations() {
   const struct {
     const char* name;
     std::int16_t zone;
-  } list[] = {{"Mailbox Nord", 1}, {"Box Null", 0}, {"Fern", 2},
-              {"Mnchen", 1}, {"Lang Lang Lang Lang Lang Lang Lang Lang 123", 1}};
+  } list[] = {{"Mailbox Nord", 1},
+              {"Box Null", 0},
+              {"Fern", 2},
+              {"Mnchen", 1},
+              {"Lang Lang Lang Lang Lang Lang Lang Lang 123", 1}};
   PhoneDirectory directory;
   for (const auto& s : list) {
     DirectoryEntry& entry = directory.entries[directory.count++];
@@ -94,90 +97,102 @@ void check(TerminalKind kind, const std::vector<Case>& cases) {
 
 TEST(TelixPass, StatesAndKeywords) {
   const std::string call = connect("18:30:00", "Mailbox Nord") +
-                           other("18:30:00") +
-                           elapsed("19:05:30", "00:35:30");
-  check(TerminalKind::TELIX, {
-      {"the road of one call", call, kRoadLine, 18},
-      {"connect line last", connect("18:30:00", "Mailbox Nord"), "", 0},
-      {"elapsed right after connect is a call of no length",
-       connect("18:30:00", "Mailbox Nord") + elapsed("18:30:00", "00:00:00"),
-       "Mailbox Nord              12.05  18.30-18.30  Z:1  G:   0 = DM   0.00\n",
-       0},
-      {"exit, then elapsed with the zero value: the exit line's time",
-       connect("18:30:00", "Mailbox Nord") + other("18:30:00") +
-           telix("19:00:00", "Exiting Telix.") + other("19:00:02") +
-           elapsed("19:00:05", "00:00:00"),
-       "Mailbox Nord              12.05  18.30-19.00  Z:1  G:  15 = DM   3.45\n",
-       15},
-      {"exit, then elapsed with a value: the elapsed line's time",
-       connect("18:30:00", "Mailbox Nord") + other("18:30:00") +
-           telix("19:00:00", "Exiting Telix.") +
-           elapsed("19:00:05", "00:30:05"),
-       "Mailbox Nord              12.05  18.30-19.00  Z:1  G:  16 = DM   3.68\n",
-       16},
-      {"an elapsed line shorter than 48 has another value",
-       connect("18:30:00", "Mailbox Nord") + other("18:30:00") +
-           telix("19:00:00", "Exiting Telix.") +
-           elapsed("19:00:05", "00:00:0"),
-       "Mailbox Nord              12.05  18.30-19.00  Z:1  G:  16 = DM   3.68\n",
-       16},
-      {"a second connect before the end is not looked at",
-       connect("18:30:00", "Mailbox Nord") + other("18:30:00") +
-           connect("18:40:00", "Fern") + other("18:40:00") +
-           elapsed("19:05:30", "00:35:30"),
-       kRoadLine, 18},
-      {"German and lower-case keywords do not match",
-       verbunden("18:30:00", "Mailbox Nord") + other("18:30:00") +
-           telix("18:31:00", "elapsed") + vergangen("19:05:30", "x") +
-           connect("18:30:00", "Mailbox Nord") + other("18:30:00") +
-           telix("18:31:00", "Elapse") + telix("18:31:00", "Vergangene") +
-           elapsed("19:05:30", "00:35:30"),
-       kRoadLine, 18},
-      {"a missing name is reported with the rest of its line",
-       connect("18:30:00", "Unbekannt Box  ") + call +
-           connect("18:30:00", "Unbekannt") + "\n\n",
-       "Kein Eintrag f\x81r: 'Unbekannt Box'\n" + std::string(kRoadLine) +
-           "Kein Eintrag f\x81r: 'Unbekannt'\n",
-       18},
-      {"an umlaut takes no column: the keyword moves off its own",
-       "95-05-12  18:30:00 \x81" "Connected with   Mailbox Nord\n" +
-           other("18:30:00") + elapsed("19:05:30", "00:35:30"),
-       "", 0},
-      {"a name with an umlaut in its place",
-       connect("18:30:00", "M\x81nchen") + other("18:30:00") +
-           elapsed("19:05:30", "00:35:30"),
-       "Mnchen                    12.05  18.30-19.05  Z:1  G:  18 = DM   4.14\n",
-       18},
-      {"a line over 80 characters is cut to its first 80",
-       // The 81st character is lost; the rest is the line after connect.
-       connect("18:30:00", "Lang Lang Lang Lang Lang Lang Lang Lang 123" "X"
-                           "95-05-12  18:30:00  Baud rate") +
-           elapsed("19:05:30", "00:35:30"),
-       "Lang Lang Lang Lang Lang Lang Lang Lang 123 12.05  18.30-19.05  Z:1  "
-       "G:  18 = DM   4.14\n",
-       18},
-      {"an empty line after connect keeps date and start",
-       call + connect("20:00:00", "Box Null") + "\r\n" +
-           elapsed("21:00:00", "00:30:00"),
-       kRoadLine +
-           std::string("Box Null                  12.05  18.30-21.00  Z:0  G:  "
-                       "13 = DM   2.99\n"),
-       31},
-  });
+                           other("18:30:00") + elapsed("19:05:30", "00:35:30");
+  check(TerminalKind::TELIX,
+        {
+            {"the road of one call", call, kRoadLine, 18},
+            {"connect line last", connect("18:30:00", "Mailbox Nord"), "", 0},
+            {"elapsed right after connect is a call of no length",
+             connect("18:30:00", "Mailbox Nord") +
+                 elapsed("18:30:00", "00:00:00"),
+             "Mailbox Nord              12.05  18.30-18.30  Z:1  G:   0 = DM   "
+             "0.00\n",
+             0},
+            {"exit, then elapsed with the zero value: the exit line's time",
+             connect("18:30:00", "Mailbox Nord") + other("18:30:00") +
+                 telix("19:00:00", "Exiting Telix.") + other("19:00:02") +
+                 elapsed("19:00:05", "00:00:00"),
+             "Mailbox Nord              12.05  18.30-19.00  Z:1  G:  15 = DM   "
+             "3.45\n",
+             15},
+            {"exit, then elapsed with a value: the elapsed line's time",
+             connect("18:30:00", "Mailbox Nord") + other("18:30:00") +
+                 telix("19:00:00", "Exiting Telix.") +
+                 elapsed("19:00:05", "00:30:05"),
+             "Mailbox Nord              12.05  18.30-19.00  Z:1  G:  16 = DM   "
+             "3.68\n",
+             16},
+            {"an elapsed line shorter than 48 has another value",
+             connect("18:30:00", "Mailbox Nord") + other("18:30:00") +
+                 telix("19:00:00", "Exiting Telix.") +
+                 elapsed("19:00:05", "00:00:0"),
+             "Mailbox Nord              12.05  18.30-19.00  Z:1  G:  16 = DM   "
+             "3.68\n",
+             16},
+            {"a second connect before the end is not looked at",
+             connect("18:30:00", "Mailbox Nord") + other("18:30:00") +
+                 connect("18:40:00", "Fern") + other("18:40:00") +
+                 elapsed("19:05:30", "00:35:30"),
+             kRoadLine, 18},
+            {"German and lower-case keywords do not match",
+             verbunden("18:30:00", "Mailbox Nord") + other("18:30:00") +
+                 telix("18:31:00", "elapsed") + vergangen("19:05:30", "x") +
+                 connect("18:30:00", "Mailbox Nord") + other("18:30:00") +
+                 telix("18:31:00", "Elapse") + telix("18:31:00", "Vergangene") +
+                 elapsed("19:05:30", "00:35:30"),
+             kRoadLine, 18},
+            {"a missing name is reported with the rest of its line",
+             connect("18:30:00", "Unbekannt Box  ") + call +
+                 connect("18:30:00", "Unbekannt") + "\n\n",
+             "Kein Eintrag f\x81r: 'Unbekannt Box'\n" + std::string(kRoadLine) +
+                 "Kein Eintrag f\x81r: 'Unbekannt'\n",
+             18},
+            {"an umlaut takes no column: the keyword moves off its own",
+             "95-05-12  18:30:00 \x81"
+             "Connected with   Mailbox Nord\n" +
+                 other("18:30:00") + elapsed("19:05:30", "00:35:30"),
+             "", 0},
+            {"a name with an umlaut in its place",
+             connect("18:30:00", "M\x81nchen") + other("18:30:00") +
+                 elapsed("19:05:30", "00:35:30"),
+             "Mnchen                    12.05  18.30-19.05  Z:1  G:  18 = DM   "
+             "4.14\n",
+             18},
+            {"a line over 80 characters is cut to its first 80",
+             // The 81st character is lost; the rest is the line after connect.
+             connect("18:30:00",
+                     "Lang Lang Lang Lang Lang Lang Lang Lang 123"
+                     "X"
+                     "95-05-12  18:30:00  Baud rate") +
+                 elapsed("19:05:30", "00:35:30"),
+             "Lang Lang Lang Lang Lang Lang Lang Lang 123 12.05  18.30-19.05  "
+             "Z:1  "
+             "G:  18 = DM   4.14\n",
+             18},
+            {"an empty line after connect keeps date and start",
+             call + connect("20:00:00", "Box Null") + "\r\n" +
+                 elapsed("21:00:00", "00:30:00"),
+             kRoadLine +
+                 std::string(
+                     "Box Null                  12.05  18.30-21.00  Z:0  G:  "
+                     "13 = DM   2.99\n"),
+             31},
+        });
 }
 
 TEST(TelixPass, GermanEdition) {
-  check(TerminalKind::TELIXDEUTSCH, {
-      {"the road of one call",
-       verbunden("18:30:00", "Mailbox Nord") + other("18:30:00") +
-           telix("19:05:30", "Telix beendet.") +
-           vergangen("19:05:31", "00:00:00"),
-       kRoadLine, 18},
-      {"English keywords do not match",
-       connect("18:30:00", "Mailbox Nord") + other("18:30:00") +
-           elapsed("19:05:30", "00:35:30"),
-       "", 0},
-  });
+  check(TerminalKind::TELIXDEUTSCH,
+        {
+            {"the road of one call",
+             verbunden("18:30:00", "Mailbox Nord") + other("18:30:00") +
+                 telix("19:05:30", "Telix beendet.") +
+                 vergangen("19:05:31", "00:00:00"),
+             kRoadLine, 18},
+            {"English keywords do not match",
+             connect("18:30:00", "Mailbox Nord") + other("18:30:00") +
+                 elapsed("19:05:30", "00:35:30"),
+             "", 0},
+        });
 }
 
 // Telemate: time at 0, date at 9, keyword at 19, name at 30.
@@ -189,32 +204,33 @@ TEST(TelematePass, StatesAndKeywords) {
   const std::string call = tm("18:30:00", "Online 14400") +
                            tm("18:30:10", "Connect to Mailbox Nord") +
                            tm("19:05:30", "Offline");
-  check(TerminalKind::TELEMATE, {
-      {"the road of one call", call, kRoadLine, 18},
-      {"End session closes too, blank lines are empty",
-       tm("18:30:00", "Online") + "    \r\n" +
-           tm("18:30:10", "Connect to Mailbox Nord") + "\r\n" +
-           tm("19:05:30", "End session"),
-       kRoadLine, 18},
-      {"of two online lines the first stands",
-       tm("18:30:00", "Online") + tm("18:45:00", "Online") +
-           tm("18:46:00", "Connect to Mailbox Nord") +
-           tm("19:05:30", "Offline"),
-       kRoadLine, 18},
-      {"online and offline without connect stay online",
-       tm("18:30:00", "Online") + tm("18:31:00", "Offline") +
-           tm("18:45:00", "Online") +
-           tm("18:46:00", "Connect to Mailbox Nord") +
-           tm("19:05:30", "Offline"),
-       kRoadLine, 18},
-      {"a missing name gives up the call",
-       tm("18:30:00", "Online") + tm("18:30:10", "Connect to Nirgendwo") +
-           tm("19:05:30", "Offline") + call,
-       "Kein Eintrag f\x81r: 'Nirgendwo'\n" + std::string(kRoadLine), 18},
-      {"keywords are exact and need their whole length",
-       tm("18:30:00", "online") + tm("18:30:00", "Onlin") + call,
-       kRoadLine, 18},
-  });
+  check(TerminalKind::TELEMATE,
+        {
+            {"the road of one call", call, kRoadLine, 18},
+            {"End session closes too, blank lines are empty",
+             tm("18:30:00", "Online") + "    \r\n" +
+                 tm("18:30:10", "Connect to Mailbox Nord") + "\r\n" +
+                 tm("19:05:30", "End session"),
+             kRoadLine, 18},
+            {"of two online lines the first stands",
+             tm("18:30:00", "Online") + tm("18:45:00", "Online") +
+                 tm("18:46:00", "Connect to Mailbox Nord") +
+                 tm("19:05:30", "Offline"),
+             kRoadLine, 18},
+            {"online and offline without connect stay online",
+             tm("18:30:00", "Online") + tm("18:31:00", "Offline") +
+                 tm("18:45:00", "Online") +
+                 tm("18:46:00", "Connect to Mailbox Nord") +
+                 tm("19:05:30", "Offline"),
+             kRoadLine, 18},
+            {"a missing name gives up the call",
+             tm("18:30:00", "Online") + tm("18:30:10", "Connect to Nirgendwo") +
+                 tm("19:05:30", "Offline") + call,
+             "Kein Eintrag f\x81r: 'Nirgendwo'\n" + std::string(kRoadLine), 18},
+            {"keywords are exact and need their whole length",
+             tm("18:30:00", "online") + tm("18:30:00", "Onlin") + call,
+             kRoadLine, 18},
+        });
 }
 
 TEST(ScanUsageLog, QuietAndTheLastCall) {
