@@ -180,13 +180,24 @@ int main(int argc, char** argv) {
                 : stations[static_cast<std::size_t>(random.below(300))].name;
     char baud[16];
     std::snprintf(baud, sizeof baud, "%d", 2400 << random.below(4));
+    // Most sessions move a file or two, each logged with its details.
+    const int transfers = random.below(20) < 6 ? 0 : 1 + (random.below(3) == 0);
+    const auto transfer = [&](int seconds, bool zmodem_style) {
+      char text[96];
+      const char* direction = random.below(4) == 0 ? "upload" : "download";
+      std::snprintf(text, sizeof text,
+                    zmodem_style ? "Zmodem %s of F%05d.ZIP, %d bytes, %d cps"
+                                 : "%s: F%05d.ZIP %d bytes %d cps Zmodem",
+                    direction, random.below(100000),
+                    1000 + random.below(900000), 200 + random.below(3000));
+      line(seconds, clock, text);
+    };
     if (telemate) {
       line(start, clock, std::string("Online ") + baud + " baud");
       line(start + 2, clock, "Connect to " + name);
       if (unknown) continue;
-      if (random.below(4) == 0)
-        line(start + 60, clock,
-             "Download: file" + std::to_string(call) + ".zip");
+      for (int t = 0; t < transfers; ++t)
+        transfer(start + length * (t + 1) / (transfers + 1), false);
       line(end, clock, random.below(5) == 0 ? "End session" : "Offline");
       out += "\r\n";
     } else {
@@ -195,9 +206,8 @@ int main(int argc, char** argv) {
       if (unknown) continue;
       line(start, clock,
            std::string("Baud rate ") + baud + ", error correction on");
-      if (random.below(4) == 0)
-        line(start + 60, clock,
-             "Zmodem download of FILE" + std::to_string(call) + ".ZIP");
+      for (int t = 0; t < transfers; ++t)
+        transfer(start + length * (t + 1) / (transfers + 1), true);
       if (random.below(10) == 0) {
         line(end, clock, keywords.exit);
         line(end, clock, std::string(keywords.elapsed) + "00:00:00");
