@@ -28,8 +28,8 @@ void copy_field(char* out, const char* field, std::size_t width) {
 // Mixes the length and four of the name's bytes, spread over it: enough to
 // tell the names of one directory apart, and cheap, since it runs for every
 // call of the log.
-std::size_t name_hash(const char* name) {
-  const std::size_t length = std::strlen(name);
+std::size_t name_hash(std::string_view name) {
+  const std::size_t length = name.size();
   std::uint64_t key = length;
   if (length > 0) {
     const auto byte = [name](std::size_t i) {
@@ -40,6 +40,11 @@ std::size_t name_hash(const char* name) {
   }
   key *= 0x9E3779B97F4A7C15ull;
   return static_cast<std::size_t>(key ^ (key >> 29));
+}
+
+bool has_name(const DirectoryEntry& entry, std::string_view name) {
+  return name.size() < entry.name.size() && entry.name[name.size()] == '\0' &&
+         std::memcmp(entry.name.data(), name.data(), name.size()) == 0;
 }
 
 constexpr std::size_t kIndexMask = PhoneDirectory::kIndexSize - 1;
@@ -104,30 +109,23 @@ void index_directory(PhoneDirectory& directory) {
             directory.entries.begin() + directory.count, name_before);
   directory.index.fill(0);
   for (std::int16_t i = 0; i < directory.count; ++i) {
-    const char* name =
+    const std::string_view name =
         directory.entries[static_cast<std::size_t>(i)].name.data();
+    // Of equal names the first in sorted order is the one found.
+    if (find_entry(directory, name) != nullptr) continue;
     std::size_t slot = name_hash(name) & kIndexMask;
-    for (; directory.index[slot] != 0; slot = (slot + 1) & kIndexMask) {
-      const std::int16_t held = directory.index[slot];
-      if (std::strcmp(
-              directory.entries[static_cast<std::size_t>(held - 1)].name.data(),
-              name) == 0) {
-        break;  // an earlier entry of the same name is the one found
-      }
-    }
-    if (directory.index[slot] == 0) {
-      directory.index[slot] = static_cast<std::int16_t>(i + 1);
-    }
+    while (directory.index[slot] != 0) slot = (slot + 1) & kIndexMask;
+    directory.index[slot] = static_cast<std::int16_t>(i + 1);
   }
 }
 
 const DirectoryEntry* find_entry(const PhoneDirectory& directory,
-                                 const char* name) {
+                                 std::string_view name) {
   for (std::size_t slot = name_hash(name) & kIndexMask;
        directory.index[slot] != 0; slot = (slot + 1) & kIndexMask) {
     const DirectoryEntry& entry =
         directory.entries[static_cast<std::size_t>(directory.index[slot] - 1)];
-    if (std::strcmp(entry.name.data(), name) == 0) return &entry;
+    if (has_name(entry, name)) return &entry;
   }
   return nullptr;
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "common/file_access.h"
 #include "common/types.h"
@@ -65,7 +66,7 @@ void index_directory(PhoneDirectory& directory);
 // The first entry in sorted order whose name equals `name` byte for byte, or
 // nullptr. Valid while `directory` lives.
 const DirectoryEntry* find_entry(const PhoneDirectory& directory,
-                                 const char* name);
+                                 std::string_view name);
 
 }  // namespace kalvor
 

@@ -158,11 +158,13 @@ TEST(LoadDirectory, GivesEveryEntryItsZone) {
 TEST(FindEntry, ExactNamesOnly) {
   const PhoneDirectory directory =
       load(TerminalKind::TELEMATE,
-           fonwrite::encode(Format::kTelemate, {{"Mailbox Nord", "1"},
-                                                {"M\x81nchen", "2"},
-                                                {"Box", "3"},
-                                                {"Box", "4"},
-                                                {"Zebra", "5"}}));
+           fonwrite::encode(Format::kTelemate,
+                            {{"Mailbox Nord", "1"},
+                             {"M\x81nchen", "2"},
+                             {"Box", "3"},
+                             {"Box", "4"},
+                             {"Zebra", "5"},
+                             {"Mailbox Nord Hamburg-Altona123", "6"}}));
   const struct {
     const char* name;
     const char* number;  // nullptr: not found
@@ -176,6 +178,8 @@ TEST(FindEntry, ExactNamesOnly) {
       {"Zebra", "5"},
       {"", nullptr},
       {"Zz", nullptr},
+      {"Mailbox Nord Hamburg-Altona12", "6"},  // the 29 bytes a name keeps
+      {"Mailbox Nord Hamburg-Altona123", nullptr},
   };
   for (const auto& c : cases) {
     const DirectoryEntry* entry = find_entry(directory, c.name);

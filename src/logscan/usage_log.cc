@@ -60,6 +60,10 @@ struct Line {
   const char* at(std::size_t column) const {
     return text + (column < length ? column : length);
   }
+  std::string_view rest(std::size_t column) const {
+    return column < length ? std::string_view(text + column, length - column)
+                           : std::string_view();
+  }
 };
 
 // The state of one scan and the call that is under way.
@@ -93,11 +97,13 @@ struct Scan {
     line.length = next.length;
   }
 
-  // Remembers the entry of `name`; reports it when it is missing.
-  bool connect(const char* name) {
-    entry = find_entry(directory, name);
+  // Remembers the entry named from `column` on; reports it when it is
+  // missing.
+  bool connect(std::size_t column) {
+    entry = find_entry(directory, line.rest(column));
     if (entry == nullptr) {
-      if (switches.quiet == 0) std::fprintf(out, kMissingEntry, name);
+      if (switches.quiet == 0)
+        std::fprintf(out, kMissingEntry, line.at(column));
       return false;
     }
     zone = entry->zone;
@@ -152,7 +158,7 @@ void telix_pass(Scan& scan, const TelixKeywords& keywords) {
   while (!scan.log.eof()) {
     scan.next_line();
     if (scan.state == 0 && line.has(kTelixKeywordColumn, keywords.connect) &&
-        scan.connect(line.at(kTelixNameColumn))) {
+        scan.connect(kTelixNameColumn)) {
       scan.next_line();
       parse_telix_date(line.at(kTelixDateColumn), scan.date);
       parse_time(line.at(kTelixTimeColumn), scan.start);
@@ -195,7 +201,7 @@ void telemate_pass(Scan& scan) {
         break;
       case 1:
         if (line.has(kTelemateKeywordColumn, kTelemateConnect)) {
-          scan.state = scan.connect(line.at(kTelemateNameColumn)) ? 2 : 0;
+          scan.state = scan.connect(kTelemateNameColumn) ? 2 : 0;
         }
         break;
       default:

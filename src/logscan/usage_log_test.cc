@@ -25,7 +25,7 @@ PhoneDirectory stations() {
               {"Box Null", 0},
               {"Fern", 2},
               {"Mnchen", 1},
-              {"Lang Lang Lang Lang Lang Lang Lang Lang 123", 1}};
+              {"Mailbox Nord Hamburg-Altona12", 2}};
   PhoneDirectory directory;
   for (const auto& s : list) {
     DirectoryEntry& entry = directory.entries[directory.count++];
@@ -159,16 +159,12 @@ TEST(TelixPass, StatesAndKeywords) {
              "4.14\n",
              18},
             {"a line over 80 characters is cut to its first 80",
-             // The 81st character is lost; the rest is the line after connect.
-             connect("18:30:00",
-                     "Lang Lang Lang Lang Lang Lang Lang Lang 123"
-                     "X"
-                     "95-05-12  18:30:00  Baud rate") +
+             // The 81st character is lost; the rest is the line after
+             // connect, and the name's trailing blanks go.
+             connect("18:30:00", "Mailbox Nord" + std::string(31, ' ') + "X" +
+                                     "95-05-12  18:30:00  Baud rate") +
                  elapsed("19:05:30", "00:35:30"),
-             "Lang Lang Lang Lang Lang Lang Lang Lang 123 12.05  18.30-19.05  "
-             "Z:1  "
-             "G:  18 = DM   4.14\n",
-             18},
+             kRoadLine, 18},
             {"an empty line after connect keeps date and start",
              call + connect("20:00:00", "Box Null") + "\r\n" +
                  elapsed("21:00:00", "00:30:00"),
