@@ -153,7 +153,10 @@ int parse_field(const char* t, std::int16_t& a, std::int16_t& b,
 // line after it gave date and start); 2 the exit line was seen, the elapsed
 // line still to come. The line after a connect line is read at once and
 // stands in for it in the steps that follow.
-void telix_pass(Scan& scan, const TelixKeywords& keywords) {
+// The keywords are a template argument, so that their tests compile to a
+// few comparisons of constants.
+template <const TelixKeywords& keywords>
+void telix_pass(Scan& scan) {
   Line& line = scan.line;
   while (!scan.log.eof()) {
     scan.next_line();
@@ -248,10 +251,10 @@ void scan_usage_log(Stream& log, TerminalKind kind, ScanSwitches switches,
   Scan scan(log, switches, directory, stats, out);
   switch (kind) {
     case TerminalKind::TELIX:
-      telix_pass(scan, kTelixEnglish);
+      telix_pass<kTelixEnglish>(scan);
       break;
     case TerminalKind::TELIXDEUTSCH:
-      telix_pass(scan, kTelixGerman);
+      telix_pass<kTelixGerman>(scan);
       break;
     case TerminalKind::TELEMATE:
       telemate_pass(scan);
