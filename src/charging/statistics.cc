@@ -37,14 +37,32 @@ std::int16_t days_in_month(std::int16_t month, std::int16_t year) {
 constexpr const char* kCallLineFormat =
     "%-25s %2d.%02d  %2d.%02d-%2d.%02d  Z:%1d  G:%4d = DM%4ld.%02ld\n";
 
-// Writes 0 to 9999 as "%<width>d" (or "%0<width>d" with `pad` '0') writes it.
-char* put_number(char* out, int value, int width, char pad) {
-  for (int i = width - 1; i >= 0; --i) {
-    out[i] =
-        value > 0 || i == width - 1 ? static_cast<char>('0' + value % 10) : pad;
-    value /= 10;
+// Write 0 to 99 as "%2d" (`pad` ' ') or "%02d" (`pad` '0') writes it, and 0
+// to 9999 as "%4d" does.
+constexpr std::array<char, 200> kTwoDigits = [] {
+  std::array<char, 200> digits{};
+  for (int i = 0; i < 100; ++i) {
+    digits[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    digits[static_cast<std::size_t>(2 * i + 1)] =
+        static_cast<char>('0' + i % 10);
   }
-  return out + width;
+  return digits;
+}();
+
+char* put2(char* out, int value, char pad) {
+  std::memcpy(out, kTwoDigits.data() + 2 * value, 2);
+  if (value < 10) out[0] = pad;
+  return out + 2;
+}
+char* put4(char* out, int value) {
+  if (value >= 100) {
+    put2(out, value / 100, ' ');
+    put2(out + 2, value % 100, '0');
+  } else {
+    out[0] = out[1] = ' ';
+    put2(out + 2, value, ' ');
+  }
+  return out + 4;
 }
 
 bool within(int value, int limit) { return value >= 0 && value <= limit; }
@@ -140,26 +158,26 @@ void print_call_line(std::FILE* out, const DirectoryEntry& entry,
     p = line.data() + 25;
   }
   *p++ = ' ';
-  p = put_number(p, date.day, 2, ' ');
+  p = put2(p, date.day, ' ');
   *p++ = '.';
-  p = put_number(p, date.month, 2, '0');
+  p = put2(p, date.month, '0');
   *p++ = ' ';
   *p++ = ' ';
-  p = put_number(p, start.hour, 2, ' ');
+  p = put2(p, start.hour, ' ');
   *p++ = '.';
-  p = put_number(p, start.minute, 2, '0');
+  p = put2(p, start.minute, '0');
   *p++ = '-';
-  p = put_number(p, end.hour, 2, ' ');
+  p = put2(p, end.hour, ' ');
   *p++ = '.';
-  p = put_number(p, end.minute, 2, '0');
+  p = put2(p, end.minute, '0');
   std::memcpy(p, "  Z:", 4);
-  p = put_number(p + 4, entry.zone, 1, ' ');
-  std::memcpy(p, "  G:", 4);
-  p = put_number(p + 4, units, 4, ' ');
+  p[4] = static_cast<char>('0' + entry.zone);
+  std::memcpy(p + 5, "  G:", 4);
+  p = put4(p + 9, units);
   std::memcpy(p, " = DM", 5);
-  p = put_number(p + 5, static_cast<int>(money), 4, ' ');
+  p = put4(p + 5, static_cast<int>(money));
   *p++ = '.';
-  p = put_number(p, static_cast<int>(cents), 2, '0');
+  p = put2(p, static_cast<int>(cents), '0');
   *p++ = '\n';
   std::fwrite(line.data(), 1, static_cast<std::size_t>(p - line.data()), out);
 }
