@@ -138,10 +138,10 @@ void print_call_line(std::FILE* out, const DirectoryEntry& entry,
                      const CallTime& end, std::int16_t units) {
   const long money = mark(units);
   const long cents = pfennig(units);
-  if (!(within(date.day, 99) && within(date.month, 99) &&
-        within(start.hour, 99) && within(start.minute, 99) &&
-        within(end.hour, 99) && within(end.minute, 99) &&
-        within(entry.zone, 9) && within(units, 9999))) {
+  if (kPlainPaths || !(within(date.day, 99) && within(date.month, 99) &&
+                       within(start.hour, 99) && within(start.minute, 99) &&
+                       within(end.hour, 99) && within(end.minute, 99) &&
+                       within(entry.zone, 9) && within(units, 9999))) {
     std::fprintf(out, kCallLineFormat, entry.name.data(), date.day, date.month,
                  start.hour, start.minute, end.hour, end.minute, entry.zone,
                  units, money, cents);

@@ -23,6 +23,7 @@
 #include <ctime>
 
 #include "common/text.h"
+#include "common/types.h"
 
 namespace kalvor {
 namespace {
@@ -315,7 +316,8 @@ LineText read_line_in_place(Stream& stream, char* buffer, std::int16_t max) {
   // The usual line: its line feed in the buffer, at most `limit` characters
   // before it (and a carriage return in text mode), every one of them kept.
   // It stays where it is; its end is consumed and takes the NUL.
-  if (!stream.eof_ && (stream.begin_ < stream.end_ || stream.fill())) {
+  if (!kPlainPaths && !stream.eof_ &&
+      (stream.begin_ < stream.end_ || stream.fill())) {
     char* in = stream.buffer_.data() + stream.begin_;
     const std::size_t window = std::min(stream.end_ - stream.begin_, limit + 2);
     std::size_t length = first_dropped(in, window);

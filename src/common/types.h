@@ -5,7 +5,17 @@
 
 #include <cstdint>
 
+#ifndef KALVOR_PLAIN
+#define KALVOR_PLAIN 0
+#endif
+
 namespace kalvor {
+
+// Built with KALVOR_PLAIN=1, the program takes the straightforward way
+// wherever it has a faster one (lines byte by byte, the directory by a scan
+// from the front, fields by the number scan, the call line by its format),
+// so that the two builds can be compared on any input.
+inline constexpr bool kPlainPaths = KALVOR_PLAIN != 0;
 
 // Which terminal program wrote the phone directory and the usage log. The
 // values are the configuration's own keywords.

@@ -121,6 +121,14 @@ void index_directory(PhoneDirectory& directory) {
 
 const DirectoryEntry* find_entry(const PhoneDirectory& directory,
                                  std::string_view name) {
+  if constexpr (kPlainPaths) {
+    for (std::int16_t i = 0; i < directory.count; ++i) {
+      const DirectoryEntry& entry =
+          directory.entries[static_cast<std::size_t>(i)];
+      if (has_name(entry, name)) return &entry;
+    }
+    return nullptr;
+  }
   for (std::size_t slot = name_hash(name) & kIndexMask;
        directory.index[slot] != 0; slot = (slot + 1) & kIndexMask) {
     const DirectoryEntry& entry =

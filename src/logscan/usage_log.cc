@@ -139,8 +139,9 @@ int parse_field(const char* t, std::int16_t& a, std::int16_t& b,
                 std::int16_t& c) {
   // The usual field, three pairs of digits, reads as the scan would read it.
   // Each test stops at the text's end before the next character is read.
-  if (is_digit(t[0]) && is_digit(t[1]) && t[2] != '\0' && is_digit(t[3]) &&
-      is_digit(t[4]) && t[5] != '\0' && is_digit(t[6]) && is_digit(t[7])) {
+  if (!kPlainPaths && is_digit(t[0]) && is_digit(t[1]) && t[2] != '\0' &&
+      is_digit(t[3]) && is_digit(t[4]) && t[5] != '\0' && is_digit(t[6]) &&
+      is_digit(t[7])) {
     a = static_cast<std::int16_t>((t[0] - '0') * 10 + (t[1] - '0'));
     b = static_cast<std::int16_t>((t[3] - '0') * 10 + (t[4] - '0'));
     c = static_cast<std::int16_t>((t[6] - '0') * 10 + (t[7] - '0'));
