@@ -15,7 +15,6 @@ bool equal_ignoring_case(const char* a, const char* b) {
 namespace {
 
 bool is_scan_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 

@@ -120,8 +120,6 @@ struct Scan {
   }
 };
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 // Reads up to three numbers of a field into a, b, c as the number scan
 // does; returns how many.
 [[gnu::noinline]] int scan_field(const char* t, std::int16_t& a,
@@ -153,9 +151,8 @@ int parse_field(const char* t, std::int16_t& a, std::int16_t& b,
 // States: 0 idle; 1 connected (a connect line named a known entry and the
 // line after it gave date and start); 2 the exit line was seen, the elapsed
 // line still to come. The line after a connect line is read at once and
-// stands in for it in the steps that follow.
-// The keywords are a template argument, so that their tests compile to a
-// few comparisons of constants.
+// stands in for it in the steps that follow. The keywords are a template
+// argument, so that their tests compile to a few comparisons of constants.
 template <const TelixKeywords& keywords>
 void telix_pass(Scan& scan) {
   Line& line = scan.line;
