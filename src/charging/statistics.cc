@@ -112,6 +112,12 @@ std::int16_t compare_dates(const CallDate& a, const CallDate& b) {
   return static_cast<std::int16_t>(ka < kb ? -1 : (ka > kb ? 1 : 0));
 }
 
+bool in_date_range(const UnitStatistics& stats, const CallDate& date) {
+  return stats.range_active == 1 &&
+         compare_dates(stats.range_from, date) <= 0 &&
+         compare_dates(stats.range_to, date) >= 0;
+}
+
 void count_call(UnitStatistics& stats, const CallDate& date,
                 std::int16_t units) {
   if (date.month >= 1 && date.month <= 12) {
@@ -123,17 +129,14 @@ void count_call(UnitStatistics& stats, const CallDate& date,
     if (date.day == stats.today.day) stats.today_units += units;
   }
   if (compare_dates(date, stats.yesterday) == 0) stats.yesterday_units += units;
-  if (stats.range_active == 1 && compare_dates(stats.range_from, date) <= 0 &&
-      compare_dates(stats.range_to, date) >= 0) {
-    stats.range_units += units;
-  }
+  if (in_date_range(stats, date)) stats.range_units += units;
 }
 
 void set_last_call(UnitStatistics& stats, std::int16_t units) {
   stats.last_call_units = units;
 }
 
-void print_call_line(std::FILE* out, const DirectoryEntry& entry,
+void print_call_line(const Output& out, const DirectoryEntry& entry,
                      const CallDate& date, const CallTime& start,
                      const CallTime& end, std::int16_t units) {
   const long money = mark(units);
@@ -142,9 +145,9 @@ void print_call_line(std::FILE* out, const DirectoryEntry& entry,
                        within(start.hour, 99) && within(start.minute, 99) &&
                        within(end.hour, 99) && within(end.minute, 99) &&
                        within(entry.zone, 9) && within(units, 9999))) {
-    std::fprintf(out, kCallLineFormat, entry.name.data(), date.day, date.month,
-                 start.hour, start.minute, end.hour, end.minute, entry.zone,
-                 units, money, cents);
+    print(out, kCallLineFormat, entry.name.data(), date.day, date.month,
+          start.hour, start.minute, end.hour, end.minute, entry.zone, units,
+          money, cents);
     return;
   }
   // The same line for the values of every real call, written directly since
@@ -179,38 +182,38 @@ void print_call_line(std::FILE* out, const DirectoryEntry& entry,
   *p++ = '.';
   p = put2(p, static_cast<int>(cents), '0');
   *p++ = '\n';
-  std::fwrite(line.data(), 1, static_cast<std::size_t>(p - line.data()), out);
+  write_text(out, line.data(), static_cast<std::size_t>(p - line.data()));
 }
 
-void print_value_line(std::FILE* out, std::int64_t units) {
-  std::fprintf(out, "%6ld = DM%5ld.%02ld\n", static_cast<long>(units),
-               mark(units), pfennig(units));
+void print_value_line(const Output& out, std::int64_t units) {
+  print(out, "%6ld = DM%5ld.%02ld\n", static_cast<long>(units), mark(units),
+        pfennig(units));
 }
 
-void print_report(std::FILE* out, const UnitStatistics& stats) {
-  std::fputs("\n", out);
+void print_report(const Output& out, const UnitStatistics& stats) {
+  write_text(out, "\n");
   for (std::size_t month = 0; month < kMonthNames.size(); ++month) {
-    std::fprintf(out, "Einheiten im %-10s", kMonthNames[month]);
+    print(out, "Einheiten im %-10s", kMonthNames[month]);
     print_value_line(out, stats.monthly_units[month]);
   }
-  std::fputs("\n", out);
-  std::fputs("Einheiten total        ", out);
+  write_text(out, "\n");
+  write_text(out, "Einheiten total        ");
   print_value_line(out, stats.total_units);
-  std::fputs("\n", out);
-  std::fputs("Einheiten gestern      ", out);
+  write_text(out, "\n");
+  write_text(out, "Einheiten gestern      ");
   print_value_line(out, stats.yesterday_units);
-  std::fputs("Einheiten heute        ", out);
+  write_text(out, "Einheiten heute        ");
   print_value_line(out, stats.today_units);
-  std::fputs("Einheiten last call    ", out);
+  write_text(out, "Einheiten last call    ");
   print_value_line(out, stats.last_call_units);
-  std::fputs("\n", out);
-  std::fputs("Einheiten d. Monat     ", out);
+  write_text(out, "\n");
+  write_text(out, "Einheiten d. Monat     ");
   print_value_line(out, stats.this_month_units);
   if (stats.range_active == 1) {
     const CallDate& from = stats.range_from;
     const CallDate& to = stats.range_to;
-    std::fprintf(out, "Vom %2d.%02d.%02d-%2d.%02d.%02d  ", from.day, from.month,
-                 from.year % 100, to.day, to.month, to.year % 100);
+    print(out, "Vom %2d.%02d.%02d-%2d.%02d.%02d  ", from.day, from.month,
+          from.year % 100, to.day, to.month, to.year % 100);
     print_value_line(out, stats.range_units);
   }
 }

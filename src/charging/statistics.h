@@ -4,9 +4,9 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <ctime>
 
+#include "common/output.h"
 #include "common/types.h"
 #include "directory/phone_directory.h"
 
@@ -28,6 +28,17 @@ struct UnitStatistics {
   CallDate yesterday;
 };
 
+// One priced call, as every output of the run is given it.
+struct PricedCall {
+  const DirectoryEntry* entry = nullptr;  // the station, in the directory
+  CallDate date;                          // the day the call began
+  CallTime start;
+  CallTime end;
+  std::int32_t seconds = 0;  // the length that the tariff counted
+  std::int16_t zone = 0;     // the zone that priced it
+  std::int16_t units = 0;
+};
+
 // Zeroes every counter, clears the range and fixes `today` as the local date
 // of `now`, `yesterday` as the calendar day before it.
 void reset_statistics(UnitStatistics& stats, std::time_t now);
@@ -41,6 +52,9 @@ void set_date_range(UnitStatistics& stats, const CallDate& from,
 // -1, 0 or 1 as `a` lies before, on or after the day `b`.
 std::int16_t compare_dates(const CallDate& a, const CallDate& b);
 
+// Whether a range is set and holds `date`, both end days included.
+bool in_date_range(const UnitStatistics& stats, const CallDate& date);
+
 // Adds a call that began on `date` to every counter it belongs to. A month
 // outside 1 to 12 has no monthly counter.
 void count_call(UnitStatistics& stats, const CallDate& date,
@@ -50,14 +64,14 @@ void count_call(UnitStatistics& stats, const CallDate& date,
 void set_last_call(UnitStatistics& stats, std::int16_t units);
 
 // One line of the per-call list: name, date, times, zone, units and money.
-void print_call_line(std::FILE* out, const DirectoryEntry& entry,
+void print_call_line(const Output& out, const DirectoryEntry& entry,
                      const CallDate& date, const CallTime& start,
                      const CallTime& end, std::int16_t units);
 
 // The value column of a report line: units and what they cost.
-void print_value_line(std::FILE* out, std::int64_t units);
+void print_value_line(const Output& out, std::int64_t units);
 
-void print_report(std::FILE* out, const UnitStatistics& stats);
+void print_report(const Output& out, const UnitStatistics& stats);
 
 }  // namespace kalvor
 

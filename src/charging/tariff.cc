@@ -71,11 +71,16 @@ std::int16_t day_of_week(std::int16_t day, std::int16_t month,
   return static_cast<std::int16_t>(sum % 7);
 }
 
+std::int32_t call_seconds(const CallTime& start, const CallTime& end) {
+  const std::int32_t s = seconds_of_day(start);
+  const std::int32_t e = seconds_of_day(end);
+  return e < s ? e + kDay - s : e - s;
+}
+
 std::int16_t units_for_call(const CallDate& date, const CallTime& start,
                             const CallTime& end, std::int16_t zone) {
   const std::int32_t s = seconds_of_day(start);
-  std::int32_t e = seconds_of_day(end);
-  if (e < s) e += kDay;
+  const std::int32_t e = s + call_seconds(start, end);
   const std::int16_t weekday = day_of_week(date.day, date.month, date.year);
   const Shares shares =
       weekday == 0 || weekday == 6 ? Shares{e - s, 0} : split_weekday(s, e);

@@ -18,6 +18,10 @@ std::int32_t seconds_of_day(const CallTime& time);
 std::int16_t day_of_week(std::int16_t day, std::int16_t month,
                          std::int16_t year);
 
+// How long a call lasted in seconds: end minus start, with a day added when
+// the end lies before the start (the call ended on the next day).
+std::int32_t call_seconds(const CallTime& start, const CallTime& end);
+
 // The units of a call that began on `date`; an end before the start is on
 // the next day. Normal rate Monday to Friday 08:00 to 18:00, cheap rate
 // otherwise; the weekday of `date` holds for the whole call. Each share is

@@ -138,9 +138,10 @@ std::size_t first_dropped(const char* data, std::size_t size) {
   return size;
 }
 
-[[noreturn]] void stop_with(const char* format, const char* text) {
-  std::printf(format, text);
-  std::fputs("EXIT!\n", stdout);
+[[noreturn]] void stop_with(std::FILE* messages, const char* format,
+                            const char* text) {
+  std::fprintf(messages, format, text);
+  std::fputs("EXIT!\n", messages);
   exit_program(255);
 }
 
@@ -261,7 +262,8 @@ bool Stream::write(const void* data, std::size_t size) {
   return true;
 }
 
-void open_shared(Stream& stream, const char* name, const char* mode) {
+void open_shared(Stream& stream, const char* name, const char* mode,
+                 std::FILE* messages) {
   for (int attempt = 0;; ++attempt) {
     const OpenResult result = stream.open(name, mode);
     if (result == OpenResult::kOpened) return;
@@ -269,10 +271,12 @@ void open_shared(Stream& stream, const char* name, const char* mode) {
     const timespec pause = {0, kRetryPauseNs};
     nanosleep(&pause, nullptr);
   }
-  stop_with("Error opening '%s'\n", name);
+  stop_with(messages, "Error opening '%s'\n", name);
 }
 
-void fatal_exit(const char* message) { stop_with("%s\n", message); }
+void fatal_exit(const char* message, std::FILE* messages) {
+  stop_with(messages, "%s\n", message);
+}
 
 void exit_program(int code) {
   if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 namespace kalvor {
 
@@ -73,11 +74,13 @@ class Stream {
 
 // Opens `name` with `mode` and returns only when it is open. A refused open is
 // retried for about a second; a failure ends the program with
-// "Error opening '<name>'" and "EXIT!" (exit code 255).
-void open_shared(Stream& stream, const char* name, const char* mode);
+// "Error opening '<name>'" and "EXIT!" on `messages` (exit code 255). The
+// name is printed as given.
+void open_shared(Stream& stream, const char* name, const char* mode,
+                 std::FILE* messages = stdout);
 
-// Prints `message` and "EXIT!" on standard output and ends with exit code 255.
-[[noreturn]] void fatal_exit(const char* message);
+// Prints `message` and "EXIT!" on `messages` and ends with exit code 255.
+[[noreturn]] void fatal_exit(const char* message, std::FILE* messages = stdout);
 
 // Ends the program with `code` after writing out standard output. When it
 // cannot be written, says so on standard error and ends with 255.

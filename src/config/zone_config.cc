@@ -54,9 +54,10 @@ void add_prefix(ZoneTable& zones, const char* line, std::int16_t zone) {
 
 }  // namespace
 
-void read_configuration(ZoneTable& zones, TerminalKind& kind) {
+void read_configuration(ZoneTable& zones, TerminalKind& kind,
+                        std::FILE* messages) {
   Stream file;
-  open_shared(file, kConfigurationName, "rt");
+  open_shared(file, kConfigurationName, "rt", messages);
   read_configuration(file, zones, kind);
 }
 

@@ -74,9 +74,9 @@ const DirectoryFormat& directory_format(TerminalKind kind) {
 }
 
 void load_directory(const char* name, TerminalKind kind, const ZoneTable& zones,
-                    PhoneDirectory& directory) {
+                    PhoneDirectory& directory, std::FILE* messages) {
   Stream file;
-  open_shared(file, name, "rb");
+  open_shared(file, name, "rb", messages);
   load_directory(file, kind, zones, directory);
 }
 

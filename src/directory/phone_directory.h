@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string_view>
 
 #include "common/file_access.h"
@@ -52,10 +53,11 @@ struct PhoneDirectory {
 const DirectoryFormat& directory_format(TerminalKind kind);
 
 // Reads the directory file `name` in the format of `kind` (ends the program
-// when it cannot be opened), sorts it and gives every entry its zone. Partial
-// records at the end and records beyond 300 are passed over.
+// with a message on `messages` when it cannot be opened), sorts it and gives
+// every entry its zone. Partial records at the end and records beyond 300
+// are passed over.
 void load_directory(const char* name, TerminalKind kind, const ZoneTable& zones,
-                    PhoneDirectory& directory);
+                    PhoneDirectory& directory, std::FILE* messages);
 // The same from an open binary stream, which it leaves wherever it stopped.
 void load_directory(Stream& file, TerminalKind kind, const ZoneTable& zones,
                     PhoneDirectory& directory);

@@ -45,14 +45,22 @@ void set_default_names(TerminalKind kind, FileNames& names) {
   copy_name(names.usage_log_name, telemate ? "tm.use" : "telix.use");
 }
 
-Outcome requested_info(int count, const char* const* arguments) {
+LongOptions read_long_options(int count, const char* const* arguments) {
+  LongOptions options;
   for (int i = 0; i < count; ++i) {
     const char* argument = arguments[i];
     if (std::strcmp(argument, "--") == 0) break;
-    if (std::strcmp(argument, "--help") == 0) return Outcome::kHelp;
-    if (std::strcmp(argument, "--version") == 0) return Outcome::kVersion;
+    if (options.info == Outcome::kRun) {
+      if (std::strcmp(argument, "--help") == 0) options.info = Outcome::kHelp;
+      if (std::strcmp(argument, "--version") == 0) {
+        options.info = Outcome::kVersion;
+      }
+    }
+    if (std::strcmp(argument, "--utf8") == 0) options.utf8 = true;
+    if (std::strcmp(argument, "--csv") == 0) options.csv = true;
+    if (std::strcmp(argument, "--summary") == 0) options.summary = true;
   }
-  return Outcome::kRun;
+  return options;
 }
 
 ParseResult parse_command_line(int count, const char* const* arguments,

@@ -5,9 +5,9 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include "common/types.h"
-#include "logscan/usage_log.h"
 
 namespace kalvor {
 
@@ -16,6 +16,12 @@ struct FileNames {
   static constexpr std::size_t kSize = 128;  // 127 characters and NUL
   std::array<char, kSize> usage_log_name{};
   std::array<char, kSize> directory_name{};
+};
+
+// The run switches.
+struct ScanSwitches {
+  std::int16_t list = 0;   // print a line for every priced call
+  std::int16_t quiet = 0;  // no message for a name missing from the directory
 };
 
 struct CommandLine {
@@ -41,9 +47,18 @@ struct ParseResult {
 // The terminal program's own directory and log names.
 void set_default_names(TerminalKind kind, FileNames& names);
 
-// Whether "--help" or "--version" stands among the arguments before any
-// "--": kHelp, kVersion (the first of them), or kRun.
-Outcome requested_info(int count, const char* const* arguments);
+// The long options, each an exact argument before any "--".
+struct LongOptions {
+  Outcome info = Outcome::kRun;  // kHelp or kVersion: the first of them
+  bool utf8 = false;             // --utf8: all output in UTF-8
+  bool csv = false;              // --csv: a CSV record for every call
+  bool summary = false;          // --summary: the tables after the report
+};
+
+// Looks for the long options among the arguments before any "--". Any other
+// argument that begins with "--" is left to parse_command_line, which passes
+// over it.
+LongOptions read_long_options(int count, const char* const* arguments);
 
 // Reads the arguments after the program's name from left to right. Stops at
 // the first argument that ends the run, which the result names.

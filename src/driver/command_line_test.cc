@@ -97,14 +97,39 @@ TEST(ParseCommandLine, Stops) {
   const Parsed fits = parse({longest.c_str()});
   EXPECT_EQ(fits.outcome, Outcome::kRun);
   EXPECT_EQ(fits.log, longest);
+}
 
-  const char* help[] = {"/l", "--version", "--help"};
-  EXPECT_EQ(requested_info(3, help), Outcome::kVersion);
-  EXPECT_EQ(requested_info(1, help + 2), Outcome::kHelp);
-  const char* named[] = {"--", "--help"};
-  EXPECT_EQ(requested_info(2, named), Outcome::kRun);
-  const char* near[] = {"-help", "--helps", "--HELP"};
-  EXPECT_EQ(requested_info(3, near), Outcome::kRun);
+TEST(ReadLongOptions, ExactArgumentsBeforeTheDoubleDash) {
+  const struct {
+    std::vector<const char*> args;
+    Outcome info;
+    const char* options;  // "u", "c", "s" for --utf8, --csv, --summary
+  } cases[] = {
+      {{"/l", "--version", "--help"}, Outcome::kVersion, ""},
+      {{"--help"}, Outcome::kHelp, ""},
+      {{"--", "--help", "--utf8"}, Outcome::kRun, ""},
+      {{"-help", "--helps", "--HELP", "--utf", "--CSV", "-csv"},
+       Outcome::kRun,
+       ""},
+      {{"/d1.1.93", "--summary", "x", "--utf8"}, Outcome::kRun, "us"},
+      {{"--csv", "--summary", "--help"}, Outcome::kHelp, "cs"},
+      {{"--utf8", "--csv", "--", "--summary"}, Outcome::kRun, "uc"},
+  };
+  for (const auto& c : cases) {
+    const LongOptions options =
+        read_long_options(static_cast<int>(c.args.size()), c.args.data());
+    std::string flags;
+    if (options.utf8) flags += "u";
+    if (options.csv) flags += "c";
+    if (options.summary) flags += "s";
+    EXPECT_EQ(options.info, c.info) << c.args.front();
+    EXPECT_EQ(flags, c.options) << c.args.front();
+  }
+  // The long options are switches to the rest of the command line.
+  const Parsed parsed = parse({"--utf8", "--csv", "/l"});
+  EXPECT_EQ(parsed.outcome, Outcome::kRun);
+  EXPECT_EQ(parsed.flags, "l");
+  EXPECT_EQ(parsed.log, "telix.use");
 }
 
 }  // namespace

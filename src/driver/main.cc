@@ -4,9 +4,14 @@
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 
+#include "charging/call_outputs.h"
+#include "charging/csv_writer.h"
 #include "charging/statistics.h"
+#include "charging/summary.h"
 #include "common/file_access.h"
+#include "common/output.h"
 #include "config/zone_config.h"
 #include "directory/phone_directory.h"
 #include "driver/command_line.h"
@@ -36,6 +41,13 @@ constexpr const char* kUsage =
     "  --                   alle folgenden Argumente sind Dateinamen\n"
     "                       (f\x81r absolute Pfade: kalvor -- "
     "/pfad/telix.use)\n"
+    "  --utf8               alle Ausgaben in UTF-8 statt Codepage 437\n"
+    "  --csv                nur eine CSV-Zeile je Verbindung (UTF-8), "
+    "Meldungen\n"
+    "                       auf die Standardfehlerausgabe\n"
+    "  --summary            nach der \x9a"
+    "bersicht Tabellen nach Monat, Gegenstelle\n"
+    "                       und Zone\n"
     "  --help, --version    diese Hilfe oder die Version ausgeben\n"
     "\n"
     "Dateien im aktuellen Verzeichnis (Gro\xe1-/Kleinschreibung egal):\n"
@@ -49,22 +61,37 @@ constexpr const char* kUsage =
     "ffnen oder Ausgabe "
     "nicht zu schreiben.\n";
 
-int run(int count, const char* const* arguments, std::FILE* out) {
-  switch (requested_info(count, arguments)) {
+int run(int count, const char* const* arguments) {
+  const LongOptions options = read_long_options(count, arguments);
+  const Output out(stdout,
+                   options.utf8 ? Encoding::kUtf8 : Encoding::kCodePage437);
+  switch (options.info) {
     case Outcome::kHelp:
-      std::fputs(kUsage, out);
+      write_text(out, kUsage);
       return 0;
     case Outcome::kVersion:
-      std::fputs(kVersion, out);
+      write_text(out, kVersion);
       return 0;
     default:
       break;
   }
+  if (options.csv && options.summary) {
+    std::fputs(
+        "Die Optionen --csv und --summary schlie\xC3\x9F"
+        "en einander aus\n",
+        stderr);
+    return 1;
+  }
+  // With --csv standard output carries the records alone, so that a failed
+  // run leaves it empty; the messages go to standard error.
+  const Output csv(stdout, Encoding::kUtf8);
+  const Output messages = options.csv ? Output(stderr, Encoding::kUtf8) : out;
+
   ZoneTable zones;
   TerminalKind kind = TerminalKind::NONE;
-  read_configuration(zones, kind);
+  read_configuration(zones, kind, messages.file);
   if (kind == TerminalKind::NONE) {
-    std::fputs("Kein Terminalprogramm definiert!\n", out);
+    write_text(messages, "Kein Terminalprogramm definiert!\n");
     return 1;
   }
   FileNames names;
@@ -76,10 +103,11 @@ int run(int count, const char* const* arguments, std::FILE* out) {
       parse_command_line(count, arguments, names, command);
   switch (parsed.outcome) {
     case Outcome::kBadRange:
-      std::fputs("Zeitraum Option in der Form /dtt.mm.jj-tt.mm.jj\n", out);
+      write_text(messages, "Zeitraum Option in der Form /dtt.mm.jj-tt.mm.jj\n");
       return 1;
     case Outcome::kNameTooLong:
-      std::fprintf(out, "Dateiname zu lang: '%s'\n", parsed.argument);
+      // The name as it was typed, not converted.
+      std::fprintf(messages.file, "Dateiname zu lang: '%s'\n", parsed.argument);
       return 1;
     default:
       break;
@@ -88,10 +116,27 @@ int run(int count, const char* const* arguments, std::FILE* out) {
     set_date_range(stats, command.range_from, command.range_to);
   }
   PhoneDirectory directory;
-  load_directory(names.directory_name.data(), kind, zones, directory);
-  scan_usage_log(names.usage_log_name.data(), kind, command.switches, directory,
-                 stats, out);
+  load_directory(names.directory_name.data(), kind, zones, directory,
+                 messages.file);
+  Stream log;
+  open_shared(log, names.usage_log_name.data(), "rt", messages.file);
+
+  std::optional<Summary> summary;
+  if (options.summary) summary.emplace();
+  CallOutputs outputs{stats};
+  outputs.directory = &directory;
+  if (options.csv) {
+    write_csv_header(csv);
+    outputs.csv = &csv;
+  } else if (command.switches.list != 0) {
+    outputs.list = &out;
+  }
+  if (summary) outputs.summary = &*summary;
+  scan_usage_log(log, kind, command.switches.quiet != 0, directory, outputs,
+                 messages);
+  if (options.csv) return 0;
   print_report(out, stats);
+  if (summary) print_summary(out, *summary, directory);
   return 0;
 }
 
@@ -104,5 +149,5 @@ int main(int argc, char** argv) {
   std::array<char, 64 * 1024> output_buffer;
   std::setvbuf(stdout, output_buffer.data(), _IOFBF, output_buffer.size());
   std::signal(SIGPIPE, SIG_DFL);  // a closed pipe ends the run quietly
-  kalvor::exit_program(kalvor::run(argc - 1, argv + 1, stdout));
+  kalvor::exit_program(kalvor::run(argc - 1, argv + 1));
 }

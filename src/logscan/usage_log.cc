@@ -68,19 +68,19 @@ struct Line {
 
 // The state of one scan and the call that is under way.
 struct Scan {
-  Scan(Stream& log_, ScanSwitches switches_, const PhoneDirectory& directory_,
-       UnitStatistics& stats_, std::FILE* out_)
+  Scan(Stream& log_, bool quiet_, const PhoneDirectory& directory_,
+       CallOutputs& outputs_, const Output& messages_)
       : log(log_),
-        switches(switches_),
+        quiet(quiet_),
         directory(directory_),
-        stats(stats_),
-        out(out_) {}
+        outputs(outputs_),
+        messages(messages_) {}
 
   Stream& log;
-  ScanSwitches switches;
+  bool quiet;
   const PhoneDirectory& directory;
-  UnitStatistics& stats;
-  std::FILE* out;
+  CallOutputs& outputs;
+  const Output& messages;
 
   Line line;
   std::int16_t state = 0;
@@ -102,8 +102,7 @@ struct Scan {
   bool connect(std::size_t column) {
     entry = find_entry(directory, line.rest(column));
     if (entry == nullptr) {
-      if (switches.quiet == 0)
-        std::fprintf(out, kMissingEntry, line.at(column));
+      if (!quiet) print(messages, kMissingEntry, line.at(column));
       return false;
     }
     zone = entry->zone;
@@ -112,10 +111,8 @@ struct Scan {
 
   void price() {
     const std::int16_t units = units_for_call(date, start, end, zone);
-    count_call(stats, date, units);
-    if (switches.list != 0) {
-      print_call_line(out, *entry, date, start, end, units);
-    }
+    record_call(outputs, {entry, date, start, end, call_seconds(start, end),
+                          zone, units});
     last_units = units;
   }
 };
@@ -235,18 +232,10 @@ void parse_telemate_date(const char* text, CallDate& date) {
   }
 }
 
-void scan_usage_log(const char* name, TerminalKind kind, ScanSwitches switches,
-                    const PhoneDirectory& directory, UnitStatistics& stats,
-                    std::FILE* out) {
-  Stream log;
-  open_shared(log, name, "rt");
-  scan_usage_log(log, kind, switches, directory, stats, out);
-}
-
-void scan_usage_log(Stream& log, TerminalKind kind, ScanSwitches switches,
-                    const PhoneDirectory& directory, UnitStatistics& stats,
-                    std::FILE* out) {
-  Scan scan(log, switches, directory, stats, out);
+void scan_usage_log(Stream& log, TerminalKind kind, bool quiet,
+                    const PhoneDirectory& directory, CallOutputs& outputs,
+                    const Output& messages) {
+  Scan scan(log, quiet, directory, outputs, messages);
   switch (kind) {
     case TerminalKind::TELIX:
       telix_pass<kTelixEnglish>(scan);
@@ -261,7 +250,7 @@ void scan_usage_log(Stream& log, TerminalKind kind, ScanSwitches switches,
       break;
   }
   log.close();
-  set_last_call(stats, scan.last_units);
+  set_last_call(outputs.stats, scan.last_units);
 }
 
 }  // namespace kalvor

@@ -46,10 +46,10 @@ Result scan(TerminalKind kind, const std::string& log, bool quiet = false) {
   char* data = nullptr;
   std::size_t size = 0;
   std::FILE* out = open_memstream(&data, &size);
-  ScanSwitches switches;
-  switches.list = 1;
-  switches.quiet = quiet ? 1 : 0;
-  scan_usage_log(stream, kind, switches, directory, result.stats, out);
+  const Output listed(out);
+  CallOutputs outputs{result.stats};
+  outputs.list = &listed;
+  scan_usage_log(stream, kind, quiet, directory, outputs, listed);
   std::fclose(out);
   result.out.assign(data, size);
   std::free(data);

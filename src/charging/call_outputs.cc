@@ -1,0 +1,25 @@
+// Handing a priced call on.
+#include "charging/call_outputs.h"
+
+#include "charging/csv_writer.h"
+
+namespace kalvor {
+
+void record_call(CallOutputs& outputs, const PricedCall& call) {
+  count_call(outputs.stats, call.date, call.units);
+  if (outputs.list != nullptr) {
+    print_call_line(*outputs.list, *call.entry, call.date, call.start, call.end,
+                    call.units);
+  }
+  if (outputs.csv == nullptr && outputs.summary == nullptr) return;
+  if (outputs.stats.range_active == 1 &&
+      !in_date_range(outputs.stats, call.date)) {
+    return;
+  }
+  if (outputs.csv != nullptr) write_csv_record(*outputs.csv, call);
+  if (outputs.summary != nullptr && outputs.directory != nullptr) {
+    count_in_summary(*outputs.summary, *outputs.directory, call);
+  }
+}
+
+}  // namespace kalvor

@@ -1,0 +1,27 @@
+// The one place a priced call goes: the counters, and each output that is
+// on (the list line, the CSV record, the summary tables).
+#ifndef KALVOR_CHARGING_CALL_OUTPUTS_H_
+#define KALVOR_CHARGING_CALL_OUTPUTS_H_
+
+#include "charging/statistics.h"
+#include "charging/summary.h"
+#include "common/output.h"
+#include "directory/phone_directory.h"
+
+namespace kalvor {
+
+// An output that is off is nullptr. The CSV and the summary take only the
+// calls of the date range when one is set.
+struct CallOutputs {
+  UnitStatistics& stats;
+  const Output* list = nullptr;
+  const Output* csv = nullptr;
+  Summary* summary = nullptr;
+  const PhoneDirectory* directory = nullptr;  // the entries' table
+};
+
+void record_call(CallOutputs& outputs, const PricedCall& call);
+
+}  // namespace kalvor
+
+#endif  // KALVOR_CHARGING_CALL_OUTPUTS_H_

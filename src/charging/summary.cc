@@ -1,0 +1,154 @@
+// The summary tables: every row has the same value columns.
+#include "charging/summary.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
+namespace kalvor {
+namespace {
+
+constexpr std::int64_t kPfennigPerUnit = 23;
+constexpr std::int64_t kBarWidth = 12;  // blocks of the largest month
+constexpr char kBlock = '\xDB';         // a full block in code page 437
+
+void add(SummaryCounters& counters, const PricedCall& call) {
+  counters.calls += 1;
+  counters.seconds += call.seconds;
+  counters.units += call.units;
+}
+
+void print_header(const Output& out, const char* first_word) {
+  print(out, "\n%-25s%6s %10s %9s %12s\n", first_word, "Anrufe", "Dauer",
+        "Einheiten", "DM");
+}
+
+// The values of a row, without its line end.
+void print_values(const Output& out, const char* label,
+                  const SummaryCounters& counters) {
+  const std::int64_t seconds = counters.seconds;
+  const std::uint64_t magnitude = seconds < 0
+                                      ? 0 - static_cast<std::uint64_t>(seconds)
+                                      : static_cast<std::uint64_t>(seconds);
+  std::array<char, 32> length;
+  std::snprintf(length.data(), length.size(), "%s%lu:%02lu:%02lu",
+                seconds < 0 ? "-" : "",
+                static_cast<unsigned long>(magnitude / 3600),
+                static_cast<unsigned long>(magnitude / 60 % 60),
+                static_cast<unsigned long>(magnitude % 60));
+  const std::int64_t money = counters.units * kPfennigPerUnit;
+  print(out, "%-25s%6ld %10s %9ld %9ld.%02ld", label,
+        static_cast<long>(counters.calls), length.data(),
+        static_cast<long>(counters.units), static_cast<long>(money / 100),
+        static_cast<long>(money % 100));
+}
+
+std::int16_t year_of_slot(std::size_t slot) {
+  if (slot == 0) return 0;
+  if (slot < 10) return static_cast<std::int16_t>(1890 + slot);
+  return static_cast<std::int16_t>(1959 + slot);
+}
+
+void print_months(const Output& out, const Summary& summary) {
+  print_header(out, "Monat");
+  std::int64_t largest = 0;
+  for (const SummaryCounters& month : summary.months) {
+    if (month.calls > 0) largest = std::max(largest, month.units);
+  }
+  for (std::size_t i = 0; i < summary.months.size(); ++i) {
+    const SummaryCounters& month = summary.months[i];
+    if (month.calls == 0) continue;
+    std::array<char, 16> label;
+    std::snprintf(label.data(), label.size(), "%02d/%04d",
+                  static_cast<int>(i % 12 + 1), year_of_slot(i / 12));
+    print_values(out, label.data(), month);
+    if (month.units > 0) {
+      // Rounded up, so that every month with units shows a block.
+      const std::int64_t blocks =
+          (month.units * kBarWidth + largest - 1) / largest;
+      std::array<char, 1 + kBarWidth> bar;
+      bar[0] = ' ';
+      std::memset(bar.data() + 1, kBlock, static_cast<std::size_t>(blocks));
+      write_text(out, bar.data(), static_cast<std::size_t>(1 + blocks));
+    }
+    write_text(out, "\n");
+  }
+}
+
+void print_stations(const Output& out, const Summary& summary,
+                    const PhoneDirectory& directory) {
+  print_header(out, "Gegenstelle");
+  std::array<std::int16_t, PhoneDirectory::kCapacity> order;
+  std::size_t called = 0;
+  const auto count = static_cast<std::size_t>(std::max<std::int16_t>(
+      0, std::min<std::int16_t>(directory.count, PhoneDirectory::kCapacity)));
+  for (std::size_t i = 0; i < count; ++i) {
+    if (summary.stations[i].calls > 0) {
+      order[called++] = static_cast<std::int16_t>(i);
+    }
+  }
+  std::sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(called),
+            [&](std::int16_t a, std::int16_t b) {
+              const auto ia = static_cast<std::size_t>(a);
+              const auto ib = static_cast<std::size_t>(b);
+              const std::int64_t ua = summary.stations[ia].units;
+              const std::int64_t ub = summary.stations[ib].units;
+              if (ua != ub) return ua > ub;
+              const int names = std::strcmp(directory.entries[ia].name.data(),
+                                            directory.entries[ib].name.data());
+              if (names != 0) return names < 0;
+              return a < b;
+            });
+  for (std::size_t i = 0; i < called; ++i) {
+    const auto place = static_cast<std::size_t>(order[i]);
+    print_values(out, directory.entries[place].name.data(),
+                 summary.stations[place]);
+    write_text(out, "\n");
+  }
+}
+
+void print_zones(const Output& out, const Summary& summary) {
+  print_header(out, "Zone");
+  constexpr std::array<const char*, 3> kLabels = {"Zone 0", "Zone 1", "Zone 2"};
+  for (std::size_t zone = 0; zone < kLabels.size(); ++zone) {
+    print_values(out, kLabels[zone], summary.zones[zone]);
+    write_text(out, "\n");
+  }
+}
+
+}  // namespace
+
+int summary_year_slot(std::int16_t year) {
+  if (year == 0) return 0;
+  if (year >= 1891 && year <= 1899) return year - 1890;
+  if (year >= 1969 && year <= 2068) return year - 1959;
+  return -1;
+}
+
+void count_in_summary(Summary& summary, const PhoneDirectory& directory,
+                      const PricedCall& call) {
+  const int slot = summary_year_slot(call.date.year);
+  if (slot >= 0 && call.date.month >= 1 && call.date.month <= 12) {
+    add(summary.months[static_cast<std::size_t>(slot) * 12 +
+                       static_cast<std::size_t>(call.date.month - 1)],
+        call);
+  }
+  const DirectoryEntry* first = directory.entries.data();
+  const std::less<const DirectoryEntry*> before;
+  if (directory.count > 0 && !before(call.entry, first) &&
+      before(call.entry, first + directory.count)) {
+    add(summary.stations[static_cast<std::size_t>(call.entry - first)], call);
+  }
+  if (call.zone >= 0 && call.zone <= 2) {
+    add(summary.zones[static_cast<std::size_t>(call.zone)], call);
+  }
+}
+
+void print_summary(const Output& out, const Summary& summary,
+                   const PhoneDirectory& directory) {
+  print_months(out, summary);
+  print_stations(out, summary, directory);
+  print_zones(out, summary);
+}
+
+}  // namespace kalvor

@@ -1,0 +1,117 @@
+#include "charging/summary.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "gtest/gtest.h"
+
+namespace kalvor {
+namespace {
+
+PhoneDirectory directory_of(std::initializer_list<const char*> names) {
+  PhoneDirectory directory;
+  for (const char* name : names) {
+    std::strcpy(directory.entries[directory.count++].name.data(), name);
+  }
+  return directory;
+}
+
+std::string printed(const Summary& summary, const PhoneDirectory& directory) {
+  char* data = nullptr;
+  std::size_t size = 0;
+  std::FILE* file = open_memstream(&data, &size);
+  print_summary(file, summary, directory);
+  std::fclose(file);
+  std::string text(data, size);
+  std::free(data);
+  return text;
+}
+
+TEST(Summary, RowsOrderAndBars) {
+  const PhoneDirectory directory =
+      directory_of({"Alpha", "Beta", "Beta", "Beta", "Gamma"});
+  const DirectoryEntry* const e = directory.entries.data();
+  const struct {
+    std::size_t entry;
+    CallDate date;
+    std::int32_t seconds;
+    std::int16_t zone;
+    std::int16_t units;
+  } calls[] = {
+      {1, {2, 5, 1995}, 600, 1, 12},    {0, {3, 5, 1995}, 60, 0, 6},
+      {2, {1, 6, 1995}, 3600, 2, 7},    {0, {9, 5, 1994}, 30, 0, 1},
+      {0, {31, 12, 2068}, -3661, 0, 0}, {1, {1, 1, 0}, 100, 1, -3},
+      {0, {1, 13, 1995}, 10, 0, 2},  // no month row
+      {2, {2, 2, 1895}, 90061, 2, 3},   {3, {4, 3, 1995}, 120, 1, 9},
+  };
+  Summary summary;
+  for (const auto& c : calls) {
+    PricedCall call;
+    call.entry = e + c.entry;
+    call.date = c.date;
+    call.seconds = c.seconds;
+    call.zone = c.zone;
+    call.units = c.units;
+    count_in_summary(summary, directory, call);
+  }
+  EXPECT_EQ(
+      printed(summary, directory),
+      "\n"
+      "Monat                    Anrufe      Dauer Einheiten           DM\n"
+      "01/0000                       1    0:01:40        -3         0.-69\n"
+      "02/1895                       1   25:01:01         3         0.69 "
+      "\xDB\xDB\n"
+      "05/1994                       1    0:00:30         1         0.23 "
+      "\xDB\n"
+      "03/1995                       1    0:02:00         9         2.07 "
+      "\xDB\xDB\xDB\xDB\xDB\xDB\n"
+      "05/1995                       2    0:11:00        18         4.14 "
+      "\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\n"
+      "06/1995                       1    1:00:00         7         1.61 "
+      "\xDB\xDB\xDB\xDB\xDB\n"
+      "12/2068                       1   -1:01:01         0         0.00\n"
+      "\n"
+      "Gegenstelle              Anrufe      Dauer Einheiten           DM\n"
+      "Beta                          2   26:01:01        10         2.30\n"
+      "Alpha                         4   -0:59:21         9         2.07\n"
+      "Beta                          2    0:11:40         9         2.07\n"
+      "Beta                          1    0:02:00         9         2.07\n"
+      "\n"
+      "Zone                     Anrufe      Dauer Einheiten           DM\n"
+      "Zone 0                        4   -0:59:21         9         2.07\n"
+      "Zone 1                        3    0:13:40        18         4.14\n"
+      "Zone 2                        2   26:01:01        10         2.30\n");
+}
+
+TEST(Summary, NoCallsLeavesTheZoneRows) {
+  const PhoneDirectory directory = directory_of({"Alpha"});
+  EXPECT_EQ(
+      printed(Summary{}, directory),
+      "\n"
+      "Monat                    Anrufe      Dauer Einheiten           DM\n"
+      "\n"
+      "Gegenstelle              Anrufe      Dauer Einheiten           DM\n"
+      "\n"
+      "Zone                     Anrufe      Dauer Einheiten           DM\n"
+      "Zone 0                        0    0:00:00         0         0.00\n"
+      "Zone 1                        0    0:00:00         0         0.00\n"
+      "Zone 2                        0    0:00:00         0         0.00\n");
+}
+
+TEST(Summary, EveryYearALogCanGiveHasItsOwnSlot) {
+  // A read year is -9 to 99 before completion; an unread one stays 0.
+  int previous = -1;
+  for (int year : {0, 1891, 1895, 1899, 1969, 1999, 2000, 2068}) {
+    const int slot = summary_year_slot(static_cast<std::int16_t>(year));
+    EXPECT_GT(slot, previous) << year;
+    EXPECT_LT(slot, static_cast<int>(kSummaryYears)) << year;
+    previous = slot;
+  }
+  for (int year : {1, 1890, 1900, 1968, 2069, -1, 32767}) {
+    EXPECT_EQ(summary_year_slot(static_cast<std::int16_t>(year)), -1) << year;
+  }
+}
+
+}  // namespace
+}  // namespace kalvor
