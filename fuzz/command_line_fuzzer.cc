@@ -18,7 +18,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   set_default_names(TerminalKind::TELEMATE, names);
   CommandLine command;
   const int count = static_cast<int>(arguments.size());
-  requested_info(count, arguments.data());
+  // A long option counts only when it stands before any "--".
+  const LongOptions options = read_long_options(count, arguments.data());
+  bool csv = false;
+  for (const char* argument : arguments) {
+    if (std::strcmp(argument, "--") == 0) break;
+    csv = csv || std::strcmp(argument, "--csv") == 0;
+  }
+  FUZZ_CHECK(options.csv == csv);
   const ParseResult result =
       parse_command_line(count, arguments.data(), names, command);
   FUZZ_CHECK(std::strlen(names.usage_log_name.data()) <= 127);

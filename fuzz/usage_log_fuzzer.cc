@@ -1,50 +1,203 @@
 // The usage-log scanner in all three dialects on any log, through pricing,
-// counting and the per-call line. The first byte picks the dialect and the
-// switches.
-#include <cstring>
+// counting, the per-call line, the CSV and the summary. The first byte picks
+// the dialect and the switches. The log is scanned twice: in code page 437,
+// and in UTF-8 with the CSV; the UTF-8 must be what iconv makes of the code
+// page 437, the CSV must parse with nine fields a record, and the CSV and
+// the summary must add up to the report's counters.
+#include <iconv.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "charging/call_outputs.h"
+#include "charging/csv_writer.h"
+#include "charging/summary.h"
 #include "fuzz_input.h"
 #include "logscan/usage_log.h"
 
+namespace {
+
+using namespace kalvor;
+
+// Collects what is written to a stream.
+class Capture {
+ public:
+  Capture() : file_(open_memstream(&data_, &size_)) {}
+  ~Capture() {
+    std::fclose(file_);
+    std::free(data_);
+  }
+  std::FILE* file() { return file_; }
+  std::string text() {
+    std::fflush(file_);
+    return std::string(data_, size_);
+  }
+
+ private:
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::FILE* file_;
+};
+
+std::string iconv_utf8(const std::string& cp437) {
+  static iconv_t const converter = iconv_open("UTF-8", "CP437");
+  FUZZ_CHECK(converter != reinterpret_cast<iconv_t>(-1));
+  std::string out(cp437.size() * 3 + 1, '\0');
+  char* in = const_cast<char*>(cp437.data());
+  std::size_t in_left = cp437.size();
+  char* to = out.data();
+  std::size_t out_left = out.size();
+  FUZZ_CHECK(iconv(converter, &in, &in_left, &to, &out_left) !=
+             static_cast<std::size_t>(-1));
+  out.resize(out.size() - out_left);
+  return out;
+}
+
+bool valid_utf8(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    std::size_t more = c < 0x80                ? 0
+                       : c >= 0xC2 && c < 0xE0 ? 1
+                       : c >= 0xE0 && c < 0xF0 ? 2
+                                               : 9;
+    if (more == 9 || i + more >= text.size()) return false;
+    for (std::size_t k = 1; k <= more; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+        return false;
+    }
+    i += more + 1;
+  }
+  return true;
+}
+
+// Parses RFC 4180 records, each ended by LF; checks nine fields in each and
+// returns the sum of the units column of the records after the header.
+long long csv_units(const std::string& csv) {
+  long long units = 0;
+  std::size_t at = 0;
+  bool header = true;
+  while (at < csv.size()) {
+    std::vector<std::string> fields;
+    for (bool more = true; more;) {
+      std::string field;
+      if (at < csv.size() && csv[at] == '"') {
+        for (++at;; ++at) {
+          FUZZ_CHECK(at < csv.size());
+          if (csv[at] == '"') {
+            if (at + 1 < csv.size() && csv[at + 1] == '"') {
+              field += '"';
+              ++at;
+              continue;
+            }
+            ++at;
+            break;
+          }
+          field += csv[at];
+        }
+      } else {
+        for (; at < csv.size() && csv[at] != ',' && csv[at] != '\n'; ++at) {
+          FUZZ_CHECK(csv[at] != '"' && csv[at] != '\r');
+          field += csv[at];
+        }
+      }
+      FUZZ_CHECK(at < csv.size() && (csv[at] == ',' || csv[at] == '\n'));
+      more = csv[at++] == ',';
+      fields.push_back(field);
+    }
+    FUZZ_CHECK(fields.size() == 9);
+    if (header) {
+      FUZZ_CHECK(fields[7] == "units");
+      header = false;
+    } else {
+      units += std::strtoll(fields[7].c_str(), nullptr, 10);
+    }
+  }
+  FUZZ_CHECK(!header);
+  return units;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
-  using namespace kalvor;
   if (size == 0) return 0;
   static constexpr TerminalKind kKinds[] = {
       TerminalKind::TELIX, TerminalKind::TELIXDEUTSCH, TerminalKind::TELEMATE,
       TerminalKind::TELIX};
   const TerminalKind kind = kKinds[data[0] & 3];
-  ScanSwitches switches;
-  switches.list = (data[0] & 4) != 0 ? 1 : 0;
-  switches.quiet = (data[0] & 8) != 0 ? 1 : 0;
+  const bool list = (data[0] & 4) != 0;
+  const bool quiet = (data[0] & 8) != 0;
+  const bool ranged = (data[0] & 16) != 0;
 
   PhoneDirectory directory;
   const struct {
     const char* name;
+    const char* number;
     std::int16_t zone;
-  } stations[] = {{"Mailbox Nord", 1},
-                  {"Box", 0},
-                  {"Fern", 2},
-                  {"A", 1},
-                  {"Lang Lang Lang Lang Lang Lang1", 2}};
+  } stations[] = {
+      {"Mailbox Nord", "0703 1", 1},
+      {"Box", "1,\"\x81\xDB\"\n", 0},
+      {"Fern", "\r\x01\x7F\xFF", 2},
+      {"A", "", 1},
+      {"Lang Lang Lang Lang Lang Lang1", "012345678901234567890", 2}};
   for (const auto& s : stations) {
     DirectoryEntry& entry = directory.entries[directory.count++];
     std::strncpy(entry.name.data(), s.name, entry.name.size() - 1);
+    std::strncpy(entry.number.data(), s.number, entry.number.size() - 1);
     entry.zone = s.zone;
   }
   index_directory(directory);
 
-  UnitStatistics stats;
-  reset_statistics(stats, 800000000);  // a fixed day in 1995
-  if ((data[0] & 16) != 0) set_date_range(stats, {1, 1, 1990}, {31, 12, 2030});
-  static std::FILE* const sink = std::fopen("/dev/null", "w");
-  Stream log;
-  kalvor_fuzz::open_input(log, data + 1, size - 1, "rt");
-  scan_usage_log(log, kind, switches, directory, stats, sink);
+  UnitStatistics stats[2];
+  Summary summary[2];
+  Capture text[2];
+  Capture csv;
+  const Output csv_output(csv.file(), Encoding::kUtf8);
+  for (int pass = 0; pass < 2; ++pass) {
+    const Output out(text[pass].file(),
+                     pass == 0 ? Encoding::kCodePage437 : Encoding::kUtf8);
+    reset_statistics(stats[pass], 800000000);  // a fixed day in 1995
+    if (ranged) set_date_range(stats[pass], {1, 1, 1990}, {31, 12, 2030});
+    CallOutputs outputs{stats[pass]};
+    outputs.list = list ? &out : nullptr;
+    outputs.summary = &summary[pass];
+    outputs.directory = &directory;
+    if (pass == 1) {
+      write_csv_header(csv_output);
+      outputs.csv = &csv_output;
+    }
+    Stream log;
+    kalvor_fuzz::open_input(log, data + 1, size - 1, "rt");
+    scan_usage_log(log, kind, quiet, directory, outputs, out);
+    FUZZ_CHECK(!log.is_open());
+    print_report(out, stats[pass]);
+    print_summary(out, summary[pass], directory);
+  }
 
-  FUZZ_CHECK(!log.is_open());
-  FUZZ_CHECK(stats.last_call_units >= -32768 && stats.last_call_units <= 32767);
-  if (stats.range_active == 0) FUZZ_CHECK(stats.range_units == 0);
-  if ((data[0] & 16) == 0) FUZZ_CHECK(stats.range_active == 0);
+  const UnitStatistics& s = stats[0];
+  FUZZ_CHECK(s.last_call_units >= -32768 && s.last_call_units <= 32767);
+  if (!ranged) FUZZ_CHECK(s.range_active == 0 && s.range_units == 0);
+
+  const std::string utf8 = text[1].text();
+  FUZZ_CHECK(valid_utf8(utf8));
+  FUZZ_CHECK(utf8 == iconv_utf8(text[0].text()));
+  FUZZ_CHECK(stats[1].total_units == s.total_units);
+
+  const std::int64_t counted = ranged ? s.range_units : s.total_units;
+  FUZZ_CHECK(csv_units(csv.text()) == counted);
+  std::int64_t months = 0;
+  for (const SummaryCounters& month : summary[0].months) months += month.units;
+  std::int64_t monthly = 0;
+  for (std::int64_t units : s.monthly_units) monthly += units;
+  if (!ranged) FUZZ_CHECK(months == monthly);
+  std::int64_t by_station = 0;
+  for (const SummaryCounters& station : summary[0].stations) {
+    by_station += station.units;
+  }
+  std::int64_t by_zone = 0;
+  for (const SummaryCounters& zone : summary[0].zones) by_zone += zone.units;
+  FUZZ_CHECK(by_station == counted && by_zone == counted);
   return 0;
 }
