@@ -6,6 +6,7 @@
 // the summary must add up to the report's counters.
 #include <iconv.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -72,9 +73,11 @@ bool valid_utf8(const std::string& text) {
   return true;
 }
 
-// Parses RFC 4180 records, each ended by LF; checks nine fields in each and
-// returns the sum of the units column of the records after the header.
-long long csv_units(const std::string& csv) {
+// Parses RFC 4180 records, each ended by LF; checks nine fields in each, and
+// that name and number are those of a station; returns the sum of the units
+// column of the records after the header.
+long long csv_units(const std::string& csv,
+                    const std::vector<std::string>& stations) {
   long long units = 0;
   std::size_t at = 0;
   bool header = true;
@@ -112,6 +115,9 @@ long long csv_units(const std::string& csv) {
       header = false;
     } else {
       units += std::strtoll(fields[7].c_str(), nullptr, 10);
+      const std::string station = fields[4] + '\0' + fields[5];
+      FUZZ_CHECK(std::find(stations.begin(), stations.end(), station) !=
+                 stations.end());
     }
   }
   FUZZ_CHECK(!header);
@@ -154,7 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   Summary summary[2];
   Capture text[2];
   Capture csv;
-  const Output csv_output(csv.file(), Encoding::kUtf8);
+  CsvWriter csv_writer;
   for (int pass = 0; pass < 2; ++pass) {
     const Output out(text[pass].file(),
                      pass == 0 ? Encoding::kCodePage437 : Encoding::kUtf8);
@@ -163,10 +169,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     CallOutputs outputs{stats[pass]};
     outputs.list = list ? &out : nullptr;
     outputs.summary = &summary[pass];
-    outputs.directory = &directory;
     if (pass == 1) {
-      write_csv_header(csv_output);
-      outputs.csv = &csv_output;
+      start_csv(csv_writer, csv.file(), directory);
+      outputs.csv = &csv_writer;
     }
     Stream log;
     kalvor_fuzz::open_input(log, data + 1, size - 1, "rt");
@@ -186,7 +191,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   FUZZ_CHECK(stats[1].total_units == s.total_units);
 
   const std::int64_t counted = ranged ? s.range_units : s.total_units;
-  FUZZ_CHECK(csv_units(csv.text()) == counted);
+  std::vector<std::string> names;
+  for (std::int16_t i = 0; i < directory.count; ++i) {
+    const DirectoryEntry& entry =
+        directory.entries[static_cast<std::size_t>(i)];
+    names.push_back(iconv_utf8(entry.name.data()) + '\0' +
+                    iconv_utf8(entry.number.data()));
+  }
+  FUZZ_CHECK(csv_units(csv.text(), names) == counted);
   std::int64_t months = 0;
   for (const SummaryCounters& month : summary[0].months) months += month.units;
   std::int64_t monthly = 0;

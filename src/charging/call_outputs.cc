@@ -1,8 +1,6 @@
 // Handing a priced call on.
 #include "charging/call_outputs.h"
 
-#include "charging/csv_writer.h"
-
 namespace kalvor {
 
 void record_call(CallOutputs& outputs, const PricedCall& call) {
@@ -17,9 +15,7 @@ void record_call(CallOutputs& outputs, const PricedCall& call) {
     return;
   }
   if (outputs.csv != nullptr) write_csv_record(*outputs.csv, call);
-  if (outputs.summary != nullptr && outputs.directory != nullptr) {
-    count_in_summary(*outputs.summary, *outputs.directory, call);
-  }
+  if (outputs.summary != nullptr) count_in_summary(*outputs.summary, call);
 }
 
 }  // namespace kalvor

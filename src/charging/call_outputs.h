@@ -3,10 +3,10 @@
 #ifndef KALVOR_CHARGING_CALL_OUTPUTS_H_
 #define KALVOR_CHARGING_CALL_OUTPUTS_H_
 
+#include "charging/csv_writer.h"
 #include "charging/statistics.h"
 #include "charging/summary.h"
 #include "common/output.h"
-#include "directory/phone_directory.h"
 
 namespace kalvor {
 
@@ -15,9 +15,8 @@ namespace kalvor {
 struct CallOutputs {
   UnitStatistics& stats;
   const Output* list = nullptr;
-  const Output* csv = nullptr;
+  const CsvWriter* csv = nullptr;
   Summary* summary = nullptr;
-  const PhoneDirectory* directory = nullptr;  // the entries' table
 };
 
 void record_call(CallOutputs& outputs, const PricedCall& call);

@@ -1,19 +1,49 @@
 // The CSV record of a call, written directly: it is written for every call.
 #include "charging/csv_writer.h"
 
-#include <array>
-#include <cstdint>
-#include <cstdio>
 #include <cstring>
+
+#include "common/output.h"
 
 namespace kalvor {
 namespace {
 
 constexpr std::int64_t kPfennigPerUnit = 23;
 
+constexpr std::array<char, 200> kTwoDigits = [] {
+  std::array<char, 200> digits{};
+  for (int i = 0; i < 100; ++i) {
+    digits[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    digits[static_cast<std::size_t>(2 * i + 1)] =
+        static_cast<char>('0' + i % 10);
+  }
+  return digits;
+}();
+
 // As "%0<width>lld" writes `value`: a minus sign first, then the digits,
 // zero-padded so that sign and digits fill `width`.
 char* put_number(char* out, std::int64_t value, int width = 1) {
+  // The usual values, up to four digits, two at a time from the table.
+  if (value >= 0 && value < 10000 && width <= 4) {
+    const char* high = kTwoDigits.data() + 2 * (value / 100);
+    const char* low = kTwoDigits.data() + 2 * (value % 100);
+    if (value >= 1000 || width == 4) {
+      std::memcpy(out, high, 2);
+      std::memcpy(out + 2, low, 2);
+      return out + 4;
+    }
+    if (value >= 100 || width == 3) {
+      out[0] = high[1];
+      std::memcpy(out + 1, low, 2);
+      return out + 3;
+    }
+    if (value >= 10 || width == 2) {
+      std::memcpy(out, low, 2);
+      return out + 2;
+    }
+    *out = low[1];
+    return out + 1;
+  }
   std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value)
                                       : static_cast<std::uint64_t>(value);
   std::array<char, 20> digits;
@@ -47,24 +77,103 @@ bool needs_quotes(std::string_view field) {
   return false;
 }
 
-// The same record through the formatted output, for the plain build.
-std::size_t print_csv_record(const PricedCall& call, char* out) {
-  std::array<char, 64> name;
-  std::array<char, 64> number;
-  *put_csv_field(name.data(), call.entry->name.data()) = '\0';
-  *put_csv_field(number.data(), call.entry->number.data()) = '\0';
+// Name and number, quoted, in code page 437; returns the end.
+char* put_station(char* out, const DirectoryEntry& entry) {
+  out = put_csv_field(out, entry.name.data());
+  *out++ = ',';
+  return put_csv_field(out, entry.number.data());
+}
+
+bool within(std::int32_t value, std::int32_t low, std::int32_t high) {
+  return value >= low && value <= high;
+}
+
+// Whether every number of the record has the usual size: a four-digit year,
+// two digits of the others, up to five of the seconds and four of the units.
+bool is_usual(const PricedCall& call) {
+  return within(call.date.year, 1000, 9999) && within(call.date.month, 0, 99) &&
+         within(call.date.day, 0, 99) && within(call.start.hour, 0, 99) &&
+         within(call.start.minute, 0, 99) && within(call.start.second, 0, 99) &&
+         within(call.end.hour, 0, 99) && within(call.end.minute, 0, 99) &&
+         within(call.end.second, 0, 99) && within(call.seconds, 0, 99999) &&
+         within(call.zone, 0, 9) && within(call.units, 0, 9999);
+}
+
+char* put2(char* out, int value) {
+  std::memcpy(out, kTwoDigits.data() + 2 * value, 2);
+  return out + 2;
+}
+
+char* put_usual_time(char* out, const CallTime& time) {
+  out = put2(out, time.hour);
+  *out = ':';
+  out = put2(out + 1, time.minute);
+  *out = ':';
+  return put2(out + 1, time.second);
+}
+
+// Everything but the station's fields, which `station` writes.
+template <typename Station>
+std::size_t format_record(const PricedCall& call, char* out, Station station) {
+  if (!kPlainPaths && is_usual(call)) {
+    char* p = put2(out, call.date.year / 100);
+    p = put2(p, call.date.year % 100);
+    *p = '-';
+    p = put2(p + 1, call.date.month);
+    *p = '-';
+    p = put2(p + 1, call.date.day);
+    *p = ',';
+    p = put_usual_time(p + 1, call.start);
+    *p = ',';
+    p = put_usual_time(p + 1, call.end);
+    *p = ',';
+    p = put_number(p + 1, call.seconds);
+    *p++ = ',';
+    p = station(p);
+    *p++ = ',';
+    *p++ = static_cast<char>('0' + call.zone);
+    *p++ = ',';
+    p = put_number(p, call.units);
+    *p++ = ',';
+    const int pfennig = call.units * 23;
+    p = put_number(p, pfennig / 100);
+    *p = '.';
+    p = put2(p + 1, pfennig % 100);
+    *p++ = '\n';
+    return static_cast<std::size_t>(p - out);
+  }
+  char* p = put_number(out, call.date.year, 4);
+  *p++ = '-';
+  p = put_number(p, call.date.month, 2);
+  *p++ = '-';
+  p = put_number(p, call.date.day, 2);
+  *p++ = ',';
+  p = put_time(p, call.start);
+  *p++ = ',';
+  p = put_time(p, call.end);
+  *p++ = ',';
+  p = put_number(p, call.seconds);
+  *p++ = ',';
+  p = station(p);
+  *p++ = ',';
+  p = put_number(p, call.zone);
+  *p++ = ',';
+  p = put_number(p, call.units);
+  *p++ = ',';
   const std::int64_t pfennig = std::int64_t{call.units} * kPfennigPerUnit;
   const std::int64_t magnitude = pfennig < 0 ? -pfennig : pfennig;
-  const int length = std::snprintf(
-      out, kMaxCsvRecord,
-      "%04d-%02d-%02d,%02d:%02d:%02d,%02d:%02d:%02d,%d,%s,%s,%d,%d,%s%ld.%"
-      "02ld\n",
-      call.date.year, call.date.month, call.date.day, call.start.hour,
-      call.start.minute, call.start.second, call.end.hour, call.end.minute,
-      call.end.second, call.seconds, name.data(), number.data(), call.zone,
-      call.units, pfennig < 0 ? "-" : "", static_cast<long>(magnitude / 100),
-      static_cast<long>(magnitude % 100));
-  return static_cast<std::size_t>(length);
+  if (pfennig < 0) *p++ = '-';
+  p = put_number(p, magnitude / 100);
+  *p++ = '.';
+  p = put_number(p, magnitude % 100, 2);
+  *p++ = '\n';
+  return static_cast<std::size_t>(p - out);
+}
+
+bool is_known(const CsvWriter& csv, const PricedCall& call) {
+  return call.place >= 0 &&
+         static_cast<std::size_t>(call.place) < csv.stations.size() &&
+         call.entry != nullptr;
 }
 
 }  // namespace
@@ -83,43 +192,43 @@ char* put_csv_field(char* out, std::string_view field) {
   return out;
 }
 
-std::size_t format_csv_record(const PricedCall& call, char* out) {
-  if (kPlainPaths) return print_csv_record(call, out);
-  char* p = put_number(out, call.date.year, 4);
-  *p++ = '-';
-  p = put_number(p, call.date.month, 2);
-  *p++ = '-';
-  p = put_number(p, call.date.day, 2);
-  *p++ = ',';
-  p = put_time(p, call.start);
-  *p++ = ',';
-  p = put_time(p, call.end);
-  *p++ = ',';
-  p = put_number(p, call.seconds);
-  *p++ = ',';
-  p = put_csv_field(p, call.entry->name.data());
-  *p++ = ',';
-  p = put_csv_field(p, call.entry->number.data());
-  *p++ = ',';
-  p = put_number(p, call.zone);
-  *p++ = ',';
-  p = put_number(p, call.units);
-  *p++ = ',';
-  const std::int64_t pfennig = std::int64_t{call.units} * kPfennigPerUnit;
-  const std::int64_t magnitude = pfennig < 0 ? -pfennig : pfennig;
-  if (pfennig < 0) *p++ = '-';
-  p = put_number(p, magnitude / 100);
-  *p++ = '.';
-  p = put_number(p, magnitude % 100, 2);
-  *p++ = '\n';
-  return static_cast<std::size_t>(p - out);
+void start_csv(CsvWriter& csv, std::FILE* file,
+               const PhoneDirectory& directory) {
+  csv.file = file;
+  for (std::size_t i = 0; i < csv.stations.size(); ++i) {
+    std::array<char, kMaxCsvStation> cp437;
+    const std::size_t length = static_cast<std::size_t>(
+        put_station(cp437.data(), directory.entries[i]) - cp437.data());
+    csv.station_lengths[i] = static_cast<std::uint8_t>(
+        utf8_from_cp437(cp437.data(), length, csv.stations[i].data()));
+  }
+  std::fwrite(kCsvHeader.data(), 1, kCsvHeader.size(), file);
 }
 
-void write_csv_header(const Output& out) { write_text(out, kCsvHeader); }
+std::size_t format_csv_record(const CsvWriter& csv, const PricedCall& call,
+                              char* out) {
+  if (!is_known(csv, call)) return 0;
+  return format_record(call, out, [&](char* p) {
+    const auto place = static_cast<std::size_t>(call.place);
+    std::memcpy(p, csv.stations[place].data(), csv.station_lengths[place]);
+    return p + csv.station_lengths[place];
+  });
+}
 
-void write_csv_record(const Output& out, const PricedCall& call) {
+void write_csv_record(const CsvWriter& csv, const PricedCall& call) {
   std::array<char, kMaxCsvRecord> record;
-  write_text(out, record.data(), format_csv_record(call, record.data()));
+  if (kPlainPaths) {
+    // The straightforward way: the fields quoted for each record, the whole
+    // record translated on its way out.
+    if (call.entry == nullptr) return;
+    const std::size_t length = format_record(call, record.data(), [&](char* p) {
+      return put_station(p, *call.entry);
+    });
+    write_text(Output(csv.file, Encoding::kUtf8), record.data(), length);
+    return;
+  }
+  std::fwrite(record.data(), 1, format_csv_record(csv, call, record.data()),
+              csv.file);
 }
 
 }  // namespace kalvor

@@ -1,35 +1,55 @@
 // Priced calls as CSV, one record a call, for a spreadsheet or a database:
-// RFC 4180 quoting, LF line ends, names and numbers as stored.
+// UTF-8, RFC 4180 quoting, LF line ends, names and numbers as stored.
 #ifndef KALVOR_CHARGING_CSV_WRITER_H_
 #define KALVOR_CHARGING_CSV_WRITER_H_
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <string_view>
 
 #include "charging/statistics.h"
-#include "common/output.h"
+#include "directory/phone_directory.h"
 
 namespace kalvor {
 
 inline constexpr std::string_view kCsvHeader =
     "date,start,end,seconds,name,number,zone,units,dm\n";
 
-// The most bytes of one record: two quoted fields of their longest, with
-// every byte a doubled quote, and the numbers.
-inline constexpr std::size_t kMaxCsvRecord = 256;
+// The name and number fields of an entry, quoted and in UTF-8: each byte
+// three at most, and the quotes around each.
+inline constexpr std::size_t kMaxCsvStation = 3 * 29 + 2 + 1 + 3 * 21 + 2;
+// The most bytes of one record.
+inline constexpr std::size_t kMaxCsvRecord = kMaxCsvStation + 128;
 
-// Writes `field` to `out`, in double quotes with each quote doubled when it
-// holds a comma, a double quote, a CR or an LF; returns the end.
+// The CSV of a run. The name and number of each directory entry are made
+// ready once, as every record of the entry writes them.
+struct CsvWriter {
+  std::FILE* file = nullptr;
+  std::array<std::array<char, kMaxCsvStation>, PhoneDirectory::kCapacity>
+      stations;
+  std::array<std::uint8_t, PhoneDirectory::kCapacity> station_lengths{};
+};
+
+// Writes `field` to `out` in double quotes, each quote doubled, when it holds
+// a comma, a double quote, a CR or an LF, and as it is otherwise; returns the
+// end.
 char* put_csv_field(char* out, std::string_view field);
 
-// Formats the record of `call` into `out` (room for kMaxCsvRecord bytes),
-// its line feed included, and returns its length:
-// date YYYY-MM-DD, start and end hh:mm:ss, seconds, name, number, zone,
-// units and the price in Mark with two places.
-std::size_t format_csv_record(const PricedCall& call, char* out);
+// Readies `csv` for the entries of `directory` and writes the header to
+// `file`.
+void start_csv(CsvWriter& csv, std::FILE* file,
+               const PhoneDirectory& directory);
 
-void write_csv_header(const Output& out);
-void write_csv_record(const Output& out, const PricedCall& call);
+// Formats the record of `call` into `out` (room for kMaxCsvRecord bytes), its
+// line feed included, and returns its length: date YYYY-MM-DD, start and end
+// hh:mm:ss, seconds, name, number, zone, units and the price in Mark with
+// two places.
+std::size_t format_csv_record(const CsvWriter& csv, const PricedCall& call,
+                              char* out);
+
+void write_csv_record(const CsvWriter& csv, const PricedCall& call);
 
 }  // namespace kalvor
 

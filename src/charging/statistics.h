@@ -31,6 +31,7 @@ struct UnitStatistics {
 // One priced call, as every output of the run is given it.
 struct PricedCall {
   const DirectoryEntry* entry = nullptr;  // the station, in the directory
+  std::int16_t place = 0;                 // its place in the sorted directory
   CallDate date;                          // the day the call began
   CallTime start;
   CallTime end;

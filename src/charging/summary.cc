@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 
 namespace kalvor {
 namespace {
@@ -125,19 +124,16 @@ int summary_year_slot(std::int16_t year) {
   return -1;
 }
 
-void count_in_summary(Summary& summary, const PhoneDirectory& directory,
-                      const PricedCall& call) {
+void count_in_summary(Summary& summary, const PricedCall& call) {
   const int slot = summary_year_slot(call.date.year);
   if (slot >= 0 && call.date.month >= 1 && call.date.month <= 12) {
     add(summary.months[static_cast<std::size_t>(slot) * 12 +
                        static_cast<std::size_t>(call.date.month - 1)],
         call);
   }
-  const DirectoryEntry* first = directory.entries.data();
-  const std::less<const DirectoryEntry*> before;
-  if (directory.count > 0 && !before(call.entry, first) &&
-      before(call.entry, first + directory.count)) {
-    add(summary.stations[static_cast<std::size_t>(call.entry - first)], call);
+  if (call.place >= 0 &&
+      static_cast<std::size_t>(call.place) < summary.stations.size()) {
+    add(summary.stations[static_cast<std::size_t>(call.place)], call);
   }
   if (call.zone >= 0 && call.zone <= 2) {
     add(summary.zones[static_cast<std::size_t>(call.zone)], call);

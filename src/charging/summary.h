@@ -34,10 +34,9 @@ struct Summary {
   std::array<SummaryCounters, 3> zones{};
 };
 
-// Adds a call of an entry of `directory`. A month outside 1 to 12, or a year
-// that has no slot, has no month counter.
-void count_in_summary(Summary& summary, const PhoneDirectory& directory,
-                      const PricedCall& call);
+// Adds a call. A month outside 1 to 12, or a year that has no slot, has no
+// month counter.
+void count_in_summary(Summary& summary, const PricedCall& call);
 
 // The three tables: "Monat" with a bar of up to 12 blocks for each month
 // that has calls, "Gegenstelle" for each station called, most units first,

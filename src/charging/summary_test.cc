@@ -49,11 +49,12 @@ TEST(Summary, RowsOrderAndBars) {
   for (const auto& c : calls) {
     PricedCall call;
     call.entry = e + c.entry;
+    call.place = static_cast<std::int16_t>(c.entry);
     call.date = c.date;
     call.seconds = c.seconds;
     call.zone = c.zone;
     call.units = c.units;
-    count_in_summary(summary, directory, call);
+    count_in_summary(summary, call);
   }
   EXPECT_EQ(
       printed(summary, directory),

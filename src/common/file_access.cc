@@ -279,6 +279,7 @@ void fatal_exit(const char* message, std::FILE* messages) {
 }
 
 void exit_program(int code) {
+  std::fflush(stderr);
   if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
     std::fputs("kalvor: Die Standardausgabe konnte nicht geschrieben werden.\n",
                stderr);

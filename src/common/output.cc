@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdarg>
 #include <cstdint>
+#include <cstring>
 
 namespace kalvor {
 namespace {
@@ -53,6 +54,19 @@ constexpr std::array<Utf8Sequence, 128> kUtf8 = [] {
 
 constexpr std::size_t kChunk = 256;  // bytes translated at a time
 
+// The length of the run of bytes below 0x80 that `text` begins with, found
+// eight bytes at a time.
+std::size_t ascii_length(const char* text, std::size_t size) {
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text + i, sizeof word);
+    if ((word & 0x8080808080808080u) != 0) break;
+  }
+  while (i < size && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+  return i;
+}
+
 }  // namespace
 
 std::size_t utf8_from_cp437(const char* text, std::size_t size, char* out) {
@@ -76,10 +90,7 @@ void write_text(const Output& out, const char* text, std::size_t size) {
   }
   while (size > 0) {
     // A run of ASCII goes out as it stands.
-    std::size_t ascii = 0;
-    while (ascii < size && static_cast<unsigned char>(text[ascii]) < 0x80) {
-      ++ascii;
-    }
+    const std::size_t ascii = ascii_length(text, size);
     if (ascii > 0) {
       std::fwrite(text, 1, ascii, out.file);
       text += ascii;

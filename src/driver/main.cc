@@ -56,8 +56,8 @@ constexpr const char* kUsage =
     "  telix.use, tm.use    Protokoll, wenn kein anderes genannt ist\n"
     "\n"
     "R\x81"
-    "ckgabewerte: 0 fertig; 1 kein Terminalprogramm, Zeitraum falsch\n"
-    "oder Dateiname zu lang; 255 Datei nicht zu \x94"
+    "ckgabewerte: 0 fertig; 1 kein Terminalprogramm, Zeitraum falsch,\n"
+    "Dateiname zu lang oder --csv mit --summary; 255 Datei nicht zu \x94"
     "ffnen oder Ausgabe "
     "nicht zu schreiben.\n";
 
@@ -84,7 +84,6 @@ int run(int count, const char* const* arguments) {
   }
   // With --csv standard output carries the records alone, so that a failed
   // run leaves it empty; the messages go to standard error.
-  const Output csv(stdout, Encoding::kUtf8);
   const Output messages = options.csv ? Output(stderr, Encoding::kUtf8) : out;
 
   ZoneTable zones;
@@ -121,17 +120,16 @@ int run(int count, const char* const* arguments) {
   Stream log;
   open_shared(log, names.usage_log_name.data(), "rt", messages.file);
 
+  std::optional<CsvWriter> csv;
   std::optional<Summary> summary;
-  if (options.summary) summary.emplace();
   CallOutputs outputs{stats};
-  outputs.directory = &directory;
   if (options.csv) {
-    write_csv_header(csv);
-    outputs.csv = &csv;
+    start_csv(csv.emplace(), stdout, directory);
+    outputs.csv = &*csv;
   } else if (command.switches.list != 0) {
     outputs.list = &out;
   }
-  if (summary) outputs.summary = &*summary;
+  if (options.summary) outputs.summary = &summary.emplace();
   scan_usage_log(log, kind, command.switches.quiet != 0, directory, outputs,
                  messages);
   if (options.csv) return 0;
@@ -148,6 +146,10 @@ int main(int argc, char** argv) {
   // it out, since the program ends only through exit_program.
   std::array<char, 64 * 1024> output_buffer;
   std::setvbuf(stdout, output_buffer.data(), _IOFBF, output_buffer.size());
+  // With --csv the messages go to standard error: buffered as well, so that
+  // a log with many unknown stations is not written a message at a time.
+  std::array<char, 16 * 1024> message_buffer;
+  std::setvbuf(stderr, message_buffer.data(), _IOFBF, message_buffer.size());
   std::signal(SIGPIPE, SIG_DFL);  // a closed pipe ends the run quietly
   kalvor::exit_program(kalvor::run(argc - 1, argv + 1));
 }

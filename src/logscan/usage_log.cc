@@ -111,8 +111,10 @@ struct Scan {
 
   void price() {
     const std::int16_t units = units_for_call(date, start, end, zone);
-    record_call(outputs, {entry, date, start, end, call_seconds(start, end),
-                          zone, units});
+    const auto place =
+        static_cast<std::int16_t>(entry - directory.entries.data());
+    record_call(outputs, {entry, place, date, start, end,
+                          call_seconds(start, end), zone, units});
     last_units = units;
   }
 };
