@@ -1,9 +1,9 @@
-// The usage-log scanner in all three dialects on any log, through pricing,
-// counting, the per-call line, the CSV and the summary. The first byte picks
-// the dialect and the switches. The log is scanned twice: in code page 437,
-// and in UTF-8 with the CSV; the UTF-8 must be what iconv makes of the code
-// page 437, the CSV must parse with nine fields a record, and the CSV and
-// the summary must add up to the report's counters.
+// The usage-log scanner in all three dialects on any log, through pricing
+// (with and without holidays), counting, the per-call line, the CSV and the
+// summary. The first byte picks the dialect and the switches. The log is
+// scanned twice: in code page 437, and in UTF-8 with the CSV; the UTF-8 must be
+// what iconv makes of the code page 437, the CSV must parse with nine fields a
+// record, and the CSV and the summary must add up to the report's counters.
 #include <iconv.h>
 
 #include <algorithm>
@@ -134,7 +134,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       TerminalKind::TELIX};
   const TerminalKind kind = kKinds[data[0] & 3];
   const bool list = (data[0] & 4) != 0;
-  const bool quiet = (data[0] & 8) != 0;
+  ScanOptions options;
+  options.quiet = (data[0] & 8) != 0;
+  options.holidays = (data[0] & 32) != 0;
   const bool ranged = (data[0] & 16) != 0;
 
   PhoneDirectory directory;
@@ -175,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     }
     Stream log;
     kalvor_fuzz::open_input(log, data + 1, size - 1, "rt");
-    scan_usage_log(log, kind, quiet, directory, outputs, out);
+    scan_usage_log(log, kind, options, directory, outputs, out);
     FUZZ_CHECK(!log.is_open());
     print_report(out, stats[pass]);
     print_summary(out, summary[pass], directory);

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "charging/calendar.h"
+
 namespace kalvor {
 namespace {
 
@@ -20,18 +22,6 @@ long mark(std::int64_t units) {
 }
 long pfennig(std::int64_t units) {
   return static_cast<long>(units * kPfennigPerUnit % 100);
-}
-
-bool is_leap_year(int year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-std::int16_t days_in_month(std::int16_t month, std::int16_t year) {
-  constexpr std::array<std::int16_t, 12> kDays = {31, 28, 31, 30, 31, 30,
-                                                  31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12) return 31;
-  if (month == 2 && is_leap_year(year)) return 29;
-  return kDays[static_cast<std::size_t>(month - 1)];
 }
 
 constexpr const char* kCallLineFormat =

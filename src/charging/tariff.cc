@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "charging/calendar.h"
+
 namespace kalvor {
 namespace {
 
@@ -78,12 +80,14 @@ std::int32_t call_seconds(const CallTime& start, const CallTime& end) {
 }
 
 std::int16_t units_for_call(const CallDate& date, const CallTime& start,
-                            const CallTime& end, std::int16_t zone) {
+                            const CallTime& end, std::int16_t zone,
+                            bool holidays) {
   const std::int32_t s = seconds_of_day(start);
   const std::int32_t e = s + call_seconds(start, end);
   const std::int16_t weekday = day_of_week(date.day, date.month, date.year);
-  const Shares shares =
-      weekday == 0 || weekday == 6 ? Shares{e - s, 0} : split_weekday(s, e);
+  const bool cheap_all_day =
+      weekday == 0 || weekday == 6 || (holidays && is_public_holiday(date));
+  const Shares shares = cheap_all_day ? Shares{e - s, 0} : split_weekday(s, e);
   const UnitLength& length =
       kUnitLengths[zone >= 0 && zone <= 2 ? static_cast<std::size_t>(zone) : 2];
   // The 16-bit sum wraps; the conversion is defined to do so.

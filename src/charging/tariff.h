@@ -24,10 +24,12 @@ std::int32_t call_seconds(const CallTime& start, const CallTime& end);
 
 // The units of a call that began on `date`; an end before the start is on
 // the next day. Normal rate Monday to Friday 08:00 to 18:00, cheap rate
-// otherwise; the weekday of `date` holds for the whole call. Each share is
-// rounded up to whole units on its own.
+// otherwise; the weekday of `date` holds for the whole call. With
+// `holidays`, a call that began on a public holiday is priced as one that
+// began on a Sunday. Each share is rounded up to whole units on its own.
 std::int16_t units_for_call(const CallDate& date, const CallTime& start,
-                            const CallTime& end, std::int16_t zone);
+                            const CallTime& end, std::int16_t zone,
+                            bool holidays = false);
 
 }  // namespace kalvor
 

@@ -53,6 +53,7 @@ struct LongOptions {
   bool utf8 = false;             // --utf8: all output in UTF-8
   bool csv = false;              // --csv: a CSV record for every call
   bool summary = false;          // --summary: the tables after the report
+  bool holidays = false;  // --holidays: public holidays at the cheap rate
 };
 
 // Looks for the long options among the arguments before any "--". Any other

@@ -103,7 +103,8 @@ TEST(ReadLongOptions, ExactArgumentsBeforeTheDoubleDash) {
   const struct {
     std::vector<const char*> args;
     Outcome info;
-    const char* options;  // "u", "c", "s" for --utf8, --csv, --summary
+    const char* options;  // "u", "c", "s", "h": --utf8, --csv, --summary,
+                          // --holidays
   } cases[] = {
       {{"/l", "--version", "--help"}, Outcome::kVersion, ""},
       {{"--help"}, Outcome::kHelp, ""},
@@ -114,6 +115,7 @@ TEST(ReadLongOptions, ExactArgumentsBeforeTheDoubleDash) {
       {{"/d1.1.93", "--summary", "x", "--utf8"}, Outcome::kRun, "us"},
       {{"--csv", "--summary", "--help"}, Outcome::kHelp, "cs"},
       {{"--utf8", "--csv", "--", "--summary"}, Outcome::kRun, "uc"},
+      {{"--holidays", "/l", "--", "--holidays"}, Outcome::kRun, "h"},
   };
   for (const auto& c : cases) {
     const LongOptions options =
@@ -122,6 +124,7 @@ TEST(ReadLongOptions, ExactArgumentsBeforeTheDoubleDash) {
     if (options.utf8) flags += "u";
     if (options.csv) flags += "c";
     if (options.summary) flags += "s";
+    if (options.holidays) flags += "h";
     EXPECT_EQ(options.info, c.info) << c.args.front();
     EXPECT_EQ(flags, c.options) << c.args.front();
   }

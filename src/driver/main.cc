@@ -45,6 +45,8 @@ constexpr const char* kUsage =
     "  --csv                nur eine CSV-Zeile je Verbindung (UTF-8), "
     "Meldungen\n"
     "                       auf die Standardfehlerausgabe\n"
+    "  --holidays           Verbindungen an bundesweiten Feiertagen wie am\n"
+    "                       Sonntag berechnen\n"
     "  --summary            nach der \x9a"
     "bersicht Tabellen nach Monat, Gegenstelle\n"
     "                       und Zone\n"
@@ -130,8 +132,10 @@ int run(int count, const char* const* arguments) {
     outputs.list = &out;
   }
   if (options.summary) outputs.summary = &summary.emplace();
-  scan_usage_log(log, kind, command.switches.quiet != 0, directory, outputs,
-                 messages);
+  ScanOptions scan;
+  scan.quiet = command.switches.quiet != 0;
+  scan.holidays = options.holidays;
+  scan_usage_log(log, kind, scan, directory, outputs, messages);
   if (options.csv) return 0;
   print_report(out, stats);
   if (summary) print_summary(out, *summary, directory);

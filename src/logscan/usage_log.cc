@@ -68,16 +68,16 @@ struct Line {
 
 // The state of one scan and the call that is under way.
 struct Scan {
-  Scan(Stream& log_, bool quiet_, const PhoneDirectory& directory_,
+  Scan(Stream& log_, ScanOptions options_, const PhoneDirectory& directory_,
        CallOutputs& outputs_, const Output& messages_)
       : log(log_),
-        quiet(quiet_),
+        options(options_),
         directory(directory_),
         outputs(outputs_),
         messages(messages_) {}
 
   Stream& log;
-  bool quiet;
+  ScanOptions options;
   const PhoneDirectory& directory;
   CallOutputs& outputs;
   const Output& messages;
@@ -102,7 +102,7 @@ struct Scan {
   bool connect(std::size_t column) {
     entry = find_entry(directory, line.rest(column));
     if (entry == nullptr) {
-      if (!quiet) print(messages, kMissingEntry, line.at(column));
+      if (!options.quiet) print(messages, kMissingEntry, line.at(column));
       return false;
     }
     zone = entry->zone;
@@ -110,7 +110,8 @@ struct Scan {
   }
 
   void price() {
-    const std::int16_t units = units_for_call(date, start, end, zone);
+    const std::int16_t units =
+        units_for_call(date, start, end, zone, options.holidays);
     const auto place =
         static_cast<std::int16_t>(entry - directory.entries.data());
     record_call(outputs, {entry, place, date, start, end,
@@ -234,10 +235,10 @@ void parse_telemate_date(const char* text, CallDate& date) {
   }
 }
 
-void scan_usage_log(Stream& log, TerminalKind kind, bool quiet,
+void scan_usage_log(Stream& log, TerminalKind kind, ScanOptions options,
                     const PhoneDirectory& directory, CallOutputs& outputs,
                     const Output& messages) {
-  Scan scan(log, quiet, directory, outputs, messages);
+  Scan scan(log, options, directory, outputs, messages);
   switch (kind) {
     case TerminalKind::TELIX:
       telix_pass<kTelixEnglish>(scan);

@@ -19,11 +19,16 @@ void parse_time(const char* text, CallTime& time);           // hh mm ss
 void parse_telix_date(const char* text, CallDate& date);     // yy mm dd
 void parse_telemate_date(const char* text, CallDate& date);  // mm dd yy
 
+struct ScanOptions {
+  bool quiet = false;     // no message for a name missing from the directory
+  bool holidays = false;  // a call on a public holiday priced as on a Sunday
+};
+
 // Reads the open usage log `log` in the dialect of `kind` to its end and
 // closes it. Every completed call is priced and handed to `outputs`; a called
 // name missing from `directory` is reported on `messages` unless `quiet`.
 // The last call's units go to the statistics of `outputs`.
-void scan_usage_log(Stream& log, TerminalKind kind, bool quiet,
+void scan_usage_log(Stream& log, TerminalKind kind, ScanOptions options,
                     const PhoneDirectory& directory, CallOutputs& outputs,
                     const Output& messages);
 

@@ -49,7 +49,9 @@ Result scan(TerminalKind kind, const std::string& log, bool quiet = false) {
   const Output listed(out);
   CallOutputs outputs{result.stats};
   outputs.list = &listed;
-  scan_usage_log(stream, kind, quiet, directory, outputs, listed);
+  ScanOptions options;
+  options.quiet = quiet;
+  scan_usage_log(stream, kind, options, directory, outputs, listed);
   std::fclose(out);
   result.out.assign(data, size);
   std::free(data);

@@ -1,0 +1,33 @@
+// The calendar that pricing and counting need: month lengths, Easter, and the
+// nationwide public holidays of Germany.
+#ifndef KALVOR_CHARGING_CALENDAR_H_
+#define KALVOR_CHARGING_CALENDAR_H_
+
+#include <cstdint>
+
+#include "common/types.h"
+
+namespace kalvor {
+
+// Gregorian: every fourth year, but not the centuries that 400 does not
+// divide.
+constexpr bool is_leap_year(int year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+// The days of `month` (1 to 12) of `year`; 31 for any other month.
+std::int16_t days_in_month(std::int16_t month, std::int16_t year);
+
+// Easter Sunday of `year` by the Gregorian computus.
+CallDate easter_sunday(std::int16_t year);
+
+// Whether `date` is a nationwide public holiday in Germany, for the years
+// 1950 to 2099: 1 January, Good Friday, Easter Monday, 1 May, Ascension Day,
+// Whit Monday, 17 June (1954 to 1990), 3 October (from 1990), 31 October
+// 2017, the Day of Prayer and Repentance (up to 1994), 25 and 26 December.
+// A date that is not a calendar date is none.
+bool is_public_holiday(const CallDate& date);
+
+}  // namespace kalvor
+
+#endif  // KALVOR_CHARGING_CALENDAR_H_
