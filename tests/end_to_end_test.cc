@@ -144,7 +144,7 @@ TEST(EndToEnd, HelpVersionAndNamesAfterTheDoubleDash) {
   EXPECT_NE(help.out.find("keine Meldung f\x81r Namen"), std::string::npos);
   EXPECT_EQ(help.exit_code, 0);
   expect_run(kalvor_test::run_kalvor(empty.path(), {"--version", "--help"}),
-             "kalvor 1.0\n", 0, "version");
+             "kalvor " KALVOR_VERSION "\n", 0, "version");
   expect_run(kalvor_test::run_kalvor(empty.path(), {"--", "--help"}),
              "Error opening 'kalvor.cfg'\nEXIT!\n", 255, "a name after --");
 

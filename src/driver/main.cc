@@ -20,7 +20,7 @@
 namespace kalvor {
 namespace {
 
-constexpr const char* kVersion = "kalvor 1.0\n";
+constexpr const char* kVersion = "kalvor " KALVOR_VERSION "\n";
 
 // German, in code page 437 like every text of the program.
 constexpr const char* kUsage =

@@ -1,0 +1,54 @@
+// The bash completion: a few words completed by its function in bash.
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "test_util.h"
+
+namespace {
+
+using kalvor_test::TempDir;
+
+// What the completion offers for the last of `words`, one a line, sorted.
+std::string complete(const TempDir& dir,
+                     const std::vector<std::string>& words) {
+  std::string array;
+  for (const std::string& word : words) array += " '" + word + "'";
+  const std::string script =
+      std::string("source '") + KALVOR_COMPLETION + "'\n" +
+      "COMP_WORDS=(kalvor" + array + ")\n" +
+      "COMP_CWORD=" + std::to_string(words.size()) + "\n" +
+      "_kalvor\n"
+      "printf '%s\\n' \"${COMPREPLY[@]}\" | LC_ALL=C sort\n";
+  return kalvor_test::run_program("bash", dir.path(), {"--norc", "-c", script})
+      .out;
+}
+
+TEST(Completion, SwitchesOptionsAndFileNames) {
+  TempDir dir;
+  dir.write("telix.use", "");
+  dir.write("tm.use", "");
+  dir.write("-odd.use", "");
+  const struct {
+    std::vector<std::string> words;
+    std::string offered;
+  } cases[] = {
+      {{"/"}, "/d\n/i\n/l\n"},
+      {{"--s"}, "--summary\n"},
+      {{"--h"}, "--help\n--holidays\n"},
+      {{"/l", "--u"}, "--utf8\n"},
+      {{"-"},
+       "--\n--csv\n--help\n--holidays\n--summary\n--utf8\n--version\n-d\n-i\n"
+       "-l\n"},
+      {{"te"}, "telix.use\n"},
+      {{"/l", "t"}, "telix.use\ntm.use\n"},
+      {{"--", "-o"}, "-odd.use\n"},
+      {{"--", "/l", "te"}, "telix.use\n"},
+      {{"x"}, "\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(complete(dir, c.words), c.offered) << c.words.back();
+  }
+}
+
+}  // namespace
