@@ -105,37 +105,31 @@ bool write_all(int fd, const char* data, std::size_t size) {
 
 constexpr bool is_kept(unsigned char c) { return c - 0x20u < 0x60u; }
 
-// The position of the first byte of [data, data + size) that lies outside
-// 0x20 to 0x7F, or `size`. Taken as signed, the bytes from 0x80 up are
-// negative, so one comparison with 0x20 finds every byte to drop, sixteen
-// bytes at a time where the machine has the instructions for it.
-std::size_t first_dropped(const char* data, std::size_t size) {
-  std::size_t i = 0;
+// Bit i is set when byte i of the 64 at `data` lies outside 0x20 to 0x7F.
+// Taken as signed, the bytes from 0x80 up are negative, so one comparison
+// with 0x20 finds every byte to drop, sixteen at a time where the machine
+// has the instructions for it.
+std::uint64_t dropped_marks(const char* data) {
 #if defined(__SSE2__)
   const __m128i blank = _mm_set1_epi8(0x20);
-  const auto dropped_in = [data, blank](std::size_t at) {
+  std::uint64_t marks = 0;
+  for (int i = 0; i < 4; ++i) {
     const __m128i bytes =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-    return static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmplt_epi8(bytes, blank)));
-  };
-  if (size >= 16) {
-    for (; i + 16 <= size; i += 16) {
-      if (const unsigned mask = dropped_in(i); mask != 0) {
-        return i + static_cast<std::size_t>(std::countr_zero(mask));
-      }
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * i));
+    marks |= static_cast<std::uint64_t>(static_cast<unsigned>(
+                 _mm_movemask_epi8(_mm_cmplt_epi8(bytes, blank))))
+             << (16 * i);
+  }
+  return marks;
+#else
+  std::uint64_t marks = 0;
+  for (std::size_t i = 0; i < 64; ++i) {
+    if (!is_kept(static_cast<unsigned char>(data[i]))) {
+      marks |= std::uint64_t{1} << i;
     }
-    // The last sixteen, overlapping bytes already found to be kept.
-    const std::size_t last = size - 16;
-    const unsigned mask = dropped_in(last);
-    return mask != 0 ? last + static_cast<std::size_t>(std::countr_zero(mask))
-                     : size;
   }
+  return marks;
 #endif
-  for (; i < size; ++i) {
-    if (!is_kept(static_cast<unsigned char>(data[i]))) return i;
-  }
-  return size;
 }
 
 [[noreturn]] void stop_with(std::FILE* messages, const char* format,
@@ -185,13 +179,15 @@ void Stream::close() {
   fd_ = -1;
   drained_ = eof_ = writable_ = false;
   begin_ = end_ = 0;
+  marks_at_ = kNoMarks;
 }
 
 bool Stream::fill() {
   if (begin_ < end_) return true;
   begin_ = end_ = 0;
+  marks_at_ = kNoMarks;
   while (!drained_ && fd_ >= 0) {
-    const ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
+    const ssize_t n = ::read(fd_, buffer_.data(), kBufferSize);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       drained_ = true;
@@ -209,6 +205,25 @@ bool Stream::fill() {
     if (end_ > 0) return true;
   }
   return false;
+}
+
+std::size_t Stream::kept_run(std::size_t window) {
+  const std::size_t stop = begin_ + window;
+  for (std::size_t at = begin_; at < stop;) {
+    if (at < marks_at_ || at >= marks_at_ + kMarkSpan) {
+      // At a multiple of 64, so that the lines after this one find their
+      // bytes marked already.
+      marks_at_ = at - at % kMarkSpan;
+      marks_ = dropped_marks(buffer_.data() + marks_at_);
+    }
+    if (const std::uint64_t marks = marks_ >> (at - marks_at_); marks != 0) {
+      const std::size_t found =
+          at + static_cast<std::size_t>(std::countr_zero(marks));
+      return (found < stop ? found : stop) - begin_;
+    }
+    at = marks_at_ + kMarkSpan;
+  }
+  return window;
 }
 
 int Stream::get() {
@@ -325,7 +340,7 @@ LineText read_line_in_place(Stream& stream, char* buffer, std::int16_t max) {
       (stream.begin_ < stream.end_ || stream.fill())) {
     char* in = stream.buffer_.data() + stream.begin_;
     const std::size_t window = std::min(stream.end_ - stream.begin_, limit + 2);
-    std::size_t length = first_dropped(in, window);
+    std::size_t length = stream.kept_run(window);
     std::size_t consumed = 0;
     if (length < window && in[length] == '\n') {
       consumed = length + 1;

@@ -61,6 +61,15 @@ class Stream {
 
   // Makes buffered bytes available; false when the file has no more.
   bool fill();
+  // How many of the `window` bytes from begin_ come before the first byte
+  // outside 0x20 to 0x7F; `window` when none does.
+  std::size_t kept_run(std::size_t window);
+
+  // Bit i of marks_ is set when byte marks_at_ + i of the buffer lies outside
+  // 0x20 to 0x7F, found 64 bytes at a time and kept while the line reader
+  // walks through them.
+  static constexpr std::size_t kMarkSpan = 64;
+  static constexpr std::size_t kNoMarks = static_cast<std::size_t>(-1);
 
   int fd_ = -1;
   bool text_ = false;
@@ -69,7 +78,10 @@ class Stream {
   bool eof_ = false;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
-  std::array<char, kBufferSize> buffer_;
+  std::size_t marks_at_ = kNoMarks;
+  std::uint64_t marks_ = 0;
+  // The span past the end is looked at with the bytes before it, never filled.
+  std::array<char, kBufferSize + kMarkSpan> buffer_{};
 };
 
 // Opens `name` with `mode` and returns only when it is open. A refused open is
