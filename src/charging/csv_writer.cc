@@ -202,7 +202,7 @@ void start_csv(CsvWriter& csv, std::FILE* file,
     csv.station_lengths[i] = static_cast<std::uint8_t>(
         utf8_from_cp437(cp437.data(), length, csv.stations[i].data()));
   }
-  std::fwrite(kCsvHeader.data(), 1, kCsvHeader.size(), file);
+  write_bytes(file, kCsvHeader.data(), kCsvHeader.size());
 }
 
 std::size_t format_csv_record(const CsvWriter& csv, const PricedCall& call,
@@ -227,8 +227,8 @@ void write_csv_record(const CsvWriter& csv, const PricedCall& call) {
     write_text(Output(csv.file, Encoding::kUtf8), record.data(), length);
     return;
   }
-  std::fwrite(record.data(), 1, format_csv_record(csv, call, record.data()),
-              csv.file);
+  write_bytes(csv.file, record.data(),
+              format_csv_record(csv, call, record.data()));
 }
 
 }  // namespace kalvor

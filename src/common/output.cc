@@ -85,22 +85,22 @@ std::size_t utf8_from_cp437(const char* text, std::size_t size, char* out) {
 
 void write_text(const Output& out, const char* text, std::size_t size) {
   if (out.encoding == Encoding::kCodePage437) {
-    std::fwrite(text, 1, size, out.file);
+    write_bytes(out.file, text, size);
     return;
   }
   while (size > 0) {
     // A run of ASCII goes out as it stands.
     const std::size_t ascii = ascii_length(text, size);
     if (ascii > 0) {
-      std::fwrite(text, 1, ascii, out.file);
+      write_bytes(out.file, text, ascii);
       text += ascii;
       size -= ascii;
       continue;
     }
     std::array<char, kChunk * kMaxUtf8PerByte> encoded;
     const std::size_t take = size < kChunk ? size : kChunk;
-    std::fwrite(encoded.data(), 1, utf8_from_cp437(text, take, encoded.data()),
-                out.file);
+    write_bytes(out.file, encoded.data(),
+                utf8_from_cp437(text, take, encoded.data()));
     text += take;
     size -= take;
   }

@@ -24,6 +24,16 @@ struct Output {
   Encoding encoding = Encoding::kCodePage437;
 };
 
+// Writes `size` bytes to `file` as they stand. The program has one thread,
+// so the stream's lock is not taken where the C library lets it be left.
+inline void write_bytes(std::FILE* file, const char* bytes, std::size_t size) {
+#if defined(__GLIBC__)
+  fwrite_unlocked(bytes, 1, size, file);
+#else
+  std::fwrite(bytes, 1, size, file);
+#endif
+}
+
 // The most bytes that one code-page-437 byte becomes in UTF-8.
 inline constexpr std::size_t kMaxUtf8PerByte = 3;
 
