@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "capture.h"
 #include "charging/call_outputs.h"
 #include "charging/csv_writer.h"
 #include "charging/summary.h"
@@ -22,25 +23,7 @@ namespace {
 
 using namespace kalvor;
 
-// Collects what is written to a stream.
-class Capture {
- public:
-  Capture() : file_(open_memstream(&data_, &size_)) {}
-  ~Capture() {
-    std::fclose(file_);
-    std::free(data_);
-  }
-  std::FILE* file() { return file_; }
-  std::string text() {
-    std::fflush(file_);
-    return std::string(data_, size_);
-  }
-
- private:
-  char* data_ = nullptr;
-  std::size_t size_ = 0;
-  std::FILE* file_;
-};
+using kalvor_test::Capture;
 
 std::string iconv_utf8(const std::string& cp437) {
   static iconv_t const converter = iconv_open("UTF-8", "CP437");

@@ -4,21 +4,12 @@
 #include <cstring>
 
 #include "common/output.h"
+#include "common/text.h"
 
 namespace kalvor {
 namespace {
 
 constexpr std::int64_t kPfennigPerUnit = 23;
-
-constexpr std::array<char, 200> kTwoDigits = [] {
-  std::array<char, 200> digits{};
-  for (int i = 0; i < 100; ++i) {
-    digits[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
-    digits[static_cast<std::size_t>(2 * i + 1)] =
-        static_cast<char>('0' + i % 10);
-  }
-  return digits;
-}();
 
 // As "%0<width>lld" writes `value`: a minus sign first, then the digits,
 // zero-padded so that sign and digits fill `width`.

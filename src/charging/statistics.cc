@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "charging/calendar.h"
+#include "common/text.h"
 
 namespace kalvor {
 namespace {
@@ -29,16 +30,6 @@ constexpr const char* kCallLineFormat =
 
 // Write 0 to 99 as "%2d" (`pad` ' ') or "%02d" (`pad` '0') writes it, and 0
 // to 9999 as "%4d" does.
-constexpr std::array<char, 200> kTwoDigits = [] {
-  std::array<char, 200> digits{};
-  for (int i = 0; i < 100; ++i) {
-    digits[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
-    digits[static_cast<std::size_t>(2 * i + 1)] =
-        static_cast<char>('0' + i % 10);
-  }
-  return digits;
-}();
-
 char* put2(char* out, int value, char pad) {
   std::memcpy(out, kTwoDigits.data() + 2 * value, 2);
   if (value < 10) out[0] = pad;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "capture.h"
 #include "gtest/gtest.h"
 #include "test_util.h"
 
@@ -15,25 +16,7 @@ std::ostream& operator<<(std::ostream& out, const CallDate& d) {
 
 namespace {
 
-// Collects what a print function writes.
-class Capture {
- public:
-  Capture() : file_(open_memstream(&data_, &size_)) {}
-  ~Capture() {
-    std::fclose(file_);
-    std::free(data_);
-  }
-  std::FILE* file() { return file_; }
-  std::string text() {
-    std::fflush(file_);
-    return std::string(data_, size_);
-  }
-
- private:
-  char* data_ = nullptr;
-  std::size_t size_ = 0;
-  std::FILE* file_;
-};
+using kalvor_test::Capture;
 
 TEST(DayBefore, CalendarDays) {
   const struct {

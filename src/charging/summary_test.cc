@@ -1,9 +1,9 @@
 #include "charging/summary.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "capture.h"
 #include "gtest/gtest.h"
 
 namespace kalvor {
@@ -18,14 +18,9 @@ PhoneDirectory directory_of(std::initializer_list<const char*> names) {
 }
 
 std::string printed(const Summary& summary, const PhoneDirectory& directory) {
-  char* data = nullptr;
-  std::size_t size = 0;
-  std::FILE* file = open_memstream(&data, &size);
-  print_summary(file, summary, directory);
-  std::fclose(file);
-  std::string text(data, size);
-  std::free(data);
-  return text;
+  kalvor_test::Capture out;
+  print_summary(out.file(), summary, directory);
+  return out.text();
 }
 
 TEST(Summary, RowsOrderAndBars) {

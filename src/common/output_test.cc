@@ -1,8 +1,8 @@
 #include "common/output.h"
 
-#include <cstdlib>
 #include <string>
 
+#include "capture.h"
 #include "gtest/gtest.h"
 
 namespace kalvor {
@@ -37,14 +37,9 @@ TEST(Utf8FromCp437, EachBlockOfTheUpperHalf) {
 
 // Collects what is written to an output.
 std::string written(Encoding encoding, void (*write)(const Output&)) {
-  char* data = nullptr;
-  std::size_t size = 0;
-  std::FILE* file = open_memstream(&data, &size);
-  write(Output(file, encoding));
-  std::fclose(file);
-  std::string text(data, size);
-  std::free(data);
-  return text;
+  kalvor_test::Capture out;
+  write(Output(out.file(), encoding));
+  return out.text();
 }
 
 TEST(Output, TranslatesWhatIsWrittenAndPrinted) {

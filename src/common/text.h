@@ -3,12 +3,24 @@
 #ifndef KALVOR_COMMON_TEXT_H_
 #define KALVOR_COMMON_TEXT_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
 namespace kalvor {
 
 constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The two decimal digits of 0 to 99, "00" to "99", at 2 * value.
+inline constexpr std::array<char, 200> kTwoDigits = [] {
+  std::array<char, 200> digits{};
+  for (int i = 0; i < 100; ++i) {
+    digits[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    digits[static_cast<std::size_t>(2 * i + 1)] =
+        static_cast<char>('0' + i % 10);
+  }
+  return digits;
+}();
 
 constexpr char ascii_lower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
