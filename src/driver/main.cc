@@ -24,7 +24,8 @@ constexpr const char* kVersion = "kalvor " KALVOR_VERSION "\n";
 
 // German, in code page 437 like every text of the program.
 constexpr const char* kUsage =
-    "Aufruf: kalvor [/l] [/i] [/dtt.mm.jj-tt.mm.jj] [Protokoll]\n"
+    "Aufruf: kalvor [/l] [/i] [/dtt.mm.jj-tt.mm.jj] [--utf8] [--holidays]\n"
+    "               [--csv | --summary] [Protokoll]\n"
     "        kalvor [Schalter] -- Protokoll\n"
     "\n"
     "Berechnet die Telefoneinheiten und Geb\x81hren der Modemverbindungen im\n"
@@ -60,8 +61,8 @@ constexpr const char* kUsage =
     "R\x81"
     "ckgabewerte: 0 fertig; 1 kein Terminalprogramm, Zeitraum falsch,\n"
     "Dateiname zu lang oder --csv mit --summary; 255 Datei nicht zu \x94"
-    "ffnen oder Ausgabe "
-    "nicht zu schreiben.\n";
+    "ffnen\n"
+    "oder Ausgabe nicht zu schreiben.\n";
 
 int run(int count, const char* const* arguments) {
   const LongOptions options = read_long_options(count, arguments);
