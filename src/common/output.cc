@@ -30,8 +30,8 @@ constexpr std::array<char16_t, 128> kUpperHalf = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
 };
 
-// Each upper character's UTF-8: two bytes below U+0800, three above; the
-// last byte of a slot holds the length.
+// Each upper character's UTF-8 and its length: two bytes below U+0800,
+// three above.
 struct Utf8Sequence {
   std::array<char, 3> bytes;
   unsigned char length;
