@@ -183,9 +183,10 @@ char* put_csv_field(char* out, std::string_view field) {
   return out;
 }
 
-void start_csv(CsvWriter& csv, std::FILE* file,
+void start_csv(CsvWriter& csv, const Output& out,
                const PhoneDirectory& directory) {
-  csv.file = file;
+  csv.out = out;
+  csv.out.encoding = Encoding::kUtf8;
   for (std::size_t i = 0; i < csv.stations.size(); ++i) {
     std::array<char, kMaxCsvStation> cp437;
     const std::size_t length = static_cast<std::size_t>(
@@ -193,7 +194,7 @@ void start_csv(CsvWriter& csv, std::FILE* file,
     csv.station_lengths[i] = static_cast<std::uint8_t>(
         utf8_from_cp437(cp437.data(), length, csv.stations[i].data()));
   }
-  write_bytes(file, kCsvHeader.data(), kCsvHeader.size());
+  write_bytes(csv.out, kCsvHeader.data(), kCsvHeader.size());
 }
 
 std::size_t format_csv_record(const CsvWriter& csv, const PricedCall& call,
@@ -215,10 +216,10 @@ void write_csv_record(const CsvWriter& csv, const PricedCall& call) {
     const std::size_t length = format_record(call, record.data(), [&](char* p) {
       return put_station(p, *call.entry);
     });
-    write_text(Output(csv.file, Encoding::kUtf8), record.data(), length);
+    write_text(csv.out, record.data(), length);
     return;
   }
-  write_bytes(csv.file, record.data(),
+  write_bytes(csv.out, record.data(),
               format_csv_record(csv, call, record.data()));
 }
 

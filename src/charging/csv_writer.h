@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "charging/statistics.h"
+#include "common/output.h"
 #include "directory/phone_directory.h"
 
 namespace kalvor {
@@ -26,7 +27,7 @@ inline constexpr std::size_t kMaxCsvRecord = kMaxCsvStation + 128;
 // The CSV of a run. The name and number of each directory entry are made
 // ready once, as every record of the entry writes them.
 struct CsvWriter {
-  std::FILE* file = nullptr;
+  Output out = Output(nullptr, Encoding::kUtf8);
   std::array<std::array<char, kMaxCsvStation>, PhoneDirectory::kCapacity>
       stations;
   std::array<std::uint8_t, PhoneDirectory::kCapacity> station_lengths{};
@@ -38,8 +39,8 @@ struct CsvWriter {
 char* put_csv_field(char* out, std::string_view field);
 
 // Readies `csv` for the entries of `directory` and writes the header to
-// `file`.
-void start_csv(CsvWriter& csv, std::FILE* file,
+// `out`, where the records go too.
+void start_csv(CsvWriter& csv, const Output& out,
                const PhoneDirectory& directory);
 
 // Formats the record of `call` into `out` (room for kMaxCsvRecord bytes), its

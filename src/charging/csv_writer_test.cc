@@ -42,7 +42,6 @@ struct Stations {
     std::FILE* scratch = std::tmpfile();
     start_csv(csv, scratch, directory);
     std::fclose(scratch);
-    csv.file = nullptr;
   }
   PricedCall call(std::int16_t place, CallDate date, CallTime start,
                   CallTime end, std::int32_t seconds, std::int16_t zone,

@@ -134,13 +134,11 @@ void print_call_line(const Output& out, const DirectoryEntry& entry,
   // The same line for the values of every real call, written directly since
   // it is printed for every call.
   std::array<char, 128> line;
+  // Blanks first, so that a short name needs no padding of its own.
+  std::memcpy(line.data(), "                         ", 25);
   const std::size_t name_length = std::strlen(entry.name.data());
   std::memcpy(line.data(), entry.name.data(), name_length);
-  char* p = line.data() + name_length;
-  if (name_length < 25) {
-    std::memset(p, ' ', 25 - name_length);
-    p = line.data() + 25;
-  }
+  char* p = line.data() + (name_length < 25 ? 25 : name_length);
   *p++ = ' ';
   p = put2(p, date.day, ' ');
   *p++ = '.';

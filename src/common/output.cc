@@ -83,23 +83,19 @@ std::size_t utf8_from_cp437(const char* text, std::size_t size, char* out) {
   return static_cast<std::size_t>(p - out);
 }
 
-void write_text(const Output& out, const char* text, std::size_t size) {
-  if (out.encoding == Encoding::kCodePage437) {
-    write_bytes(out.file, text, size);
-    return;
-  }
+void write_utf8(const Output& out, const char* text, std::size_t size) {
   while (size > 0) {
     // A run of ASCII goes out as it stands.
     const std::size_t ascii = ascii_length(text, size);
     if (ascii > 0) {
-      write_bytes(out.file, text, ascii);
+      write_bytes(out, text, ascii);
       text += ascii;
       size -= ascii;
       continue;
     }
     std::array<char, kChunk * kMaxUtf8PerByte> encoded;
     const std::size_t take = size < kChunk ? size : kChunk;
-    write_bytes(out.file, encoded.data(),
+    write_bytes(out, encoded.data(),
                 utf8_from_cp437(text, take, encoded.data()));
     text += take;
     size -= take;
@@ -109,7 +105,7 @@ void write_text(const Output& out, const char* text, std::size_t size) {
 void print(const Output& out, const char* format, ...) {
   std::va_list arguments;
   va_start(arguments, format);
-  if (out.encoding == Encoding::kCodePage437) {
+  if (out.encoding == Encoding::kCodePage437 && out.buffer == nullptr) {
     std::vfprintf(out.file, format, arguments);
   } else {
     std::array<char, 1024> line;

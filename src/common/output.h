@@ -3,8 +3,10 @@
 #ifndef KALVOR_COMMON_OUTPUT_H_
 #define KALVOR_COMMON_OUTPUT_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 namespace kalvor {
@@ -14,24 +16,64 @@ enum class Encoding : unsigned char {
   kUtf8,         // each byte from 0x80 up as the UTF-8 of its character
 };
 
+// Text gathered on its way to a stream, so that a line costs a copy and the
+// stream is written 64 KiB at a time. It must be written out with
+// flush_output before anything else writes to the stream and before the
+// program ends.
+struct OutputBuffer {
+  static constexpr std::size_t kSize = 64 * 1024;
+  explicit OutputBuffer(std::FILE* file_) : file(file_) {}
+
+  std::FILE* file;
+  std::size_t used = 0;
+  std::array<char, kSize> bytes;
+};
+
 struct Output {
   // A stream taken as it is: code page 437.
   Output(std::FILE* file_) : file(file_) {}  // NOLINT: a stream is an output
   Output(std::FILE* file_, Encoding encoding_)
       : file(file_), encoding(encoding_) {}
+  Output(OutputBuffer& buffer_, Encoding encoding_)
+      : file(buffer_.file), encoding(encoding_), buffer(&buffer_) {}
 
   std::FILE* file;
   Encoding encoding = Encoding::kCodePage437;
+  OutputBuffer* buffer = nullptr;  // nullptr: written to `file` at once
 };
 
-// Writes `size` bytes to `file` as they stand. The program has one thread,
-// so the stream's lock is not taken where the C library lets it be left.
-inline void write_bytes(std::FILE* file, const char* bytes, std::size_t size) {
+// Writes what `buffer` holds to its stream. The program has one thread, so
+// the stream's lock is not taken where the C library lets it be left.
+inline void write_to_stream(std::FILE* file, const char* bytes,
+                            std::size_t size) {
 #if defined(__GLIBC__)
   fwrite_unlocked(bytes, 1, size, file);
 #else
   std::fwrite(bytes, 1, size, file);
 #endif
+}
+inline void flush_output(OutputBuffer& buffer) {
+  write_to_stream(buffer.file, buffer.bytes.data(), buffer.used);
+  buffer.used = 0;
+}
+
+// Writes `size` bytes to `out` as they stand, in no encoding.
+inline void write_bytes(const Output& out, const char* bytes,
+                        std::size_t size) {
+  OutputBuffer* buffer = out.buffer;
+  if (buffer == nullptr) {
+    write_to_stream(out.file, bytes, size);
+    return;
+  }
+  if (size > buffer->bytes.size() - buffer->used) {
+    flush_output(*buffer);
+    if (size >= buffer->bytes.size()) {
+      write_to_stream(out.file, bytes, size);
+      return;
+    }
+  }
+  std::memcpy(buffer->bytes.data() + buffer->used, bytes, size);
+  buffer->used += size;
 }
 
 // The most bytes that one code-page-437 byte becomes in UTF-8.
@@ -42,14 +84,24 @@ inline constexpr std::size_t kMaxUtf8PerByte = 3;
 // as they are.
 std::size_t utf8_from_cp437(const char* text, std::size_t size, char* out);
 
+// Writes code-page-437 text to `out` in UTF-8.
+void write_utf8(const Output& out, const char* text, std::size_t size);
+
 // Writes code-page-437 text to `out` in its encoding.
-void write_text(const Output& out, const char* text, std::size_t size);
+inline void write_text(const Output& out, const char* text, std::size_t size) {
+  if (out.encoding == Encoding::kCodePage437) {
+    write_bytes(out, text, size);
+  } else {
+    write_utf8(out, text, size);
+  }
+}
 inline void write_text(const Output& out, std::string_view text) {
   write_text(out, text.data(), text.size());
 }
 
 // Formats as printf does and writes the result in `out`'s encoding. In UTF-8
-// a result is cut after 1023 bytes; the program's lines are far shorter.
+// or through a buffer a result is cut after 1023 bytes; the program's lines
+// are far shorter.
 [[gnu::format(printf, 2, 3)]] void print(const Output& out, const char* format,
                                          ...);
 

@@ -68,5 +68,25 @@ TEST(Output, TranslatesWhatIsWrittenAndPrinted) {
   }());
 }
 
+TEST(Output, GatheredInABufferInTheOrderWritten) {
+  kalvor_test::Capture file;
+  OutputBuffer buffer(file.file());
+  const Output out(buffer, Encoding::kUtf8);
+  std::string expected;
+  for (const std::size_t size :
+       {OutputBuffer::kSize - 10, std::size_t{20}, std::size_t{0},
+        OutputBuffer::kSize + 5, std::size_t{1}, OutputBuffer::kSize - 1}) {
+    const std::string text(size, static_cast<char>('a' + size % 26));
+    write_bytes(out, text.data(), text.size());
+    expected += text;
+  }
+  print(out, "%s\x81|%4d\n", "Gr", 7);
+  expected += "Grü|   7\n";
+  EXPECT_LE(buffer.used, OutputBuffer::kSize);
+  flush_output(buffer);
+  EXPECT_EQ(buffer.used, 0u);
+  EXPECT_TRUE(file.text() == expected);
+}
+
 }  // namespace
 }  // namespace kalvor

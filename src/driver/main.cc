@@ -3,6 +3,7 @@
 #include <array>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <optional>
 
@@ -64,10 +65,16 @@ constexpr const char* kUsage =
     "ffnen\n"
     "oder Ausgabe nicht zu schreiben.\n";
 
-int run(int count, const char* const* arguments) {
+// Runs the program on its arguments and returns the exit code. What goes to
+// standard output is gathered in `standard_output`.
+int run(int count, const char* const* arguments,
+        OutputBuffer& standard_output) {
   const LongOptions options = read_long_options(count, arguments);
-  const Output out(stdout,
-                   options.utf8 ? Encoding::kUtf8 : Encoding::kCodePage437);
+  const Encoding encoding =
+      options.utf8 ? Encoding::kUtf8 : Encoding::kCodePage437;
+  // The plain build writes each line to the stream as it comes.
+  const Output out = kPlainPaths ? Output(stdout, encoding)
+                                 : Output(standard_output, encoding);
   switch (options.info) {
     case Outcome::kHelp:
       write_text(out, kUsage);
@@ -109,7 +116,9 @@ int run(int count, const char* const* arguments) {
       return 1;
     case Outcome::kNameTooLong:
       // The name as it was typed, not converted.
-      std::fprintf(messages.file, "Dateiname zu lang: '%s'\n", parsed.argument);
+      write_text(messages, "Dateiname zu lang: '");
+      write_bytes(messages, parsed.argument, std::strlen(parsed.argument));
+      write_text(messages, "'\n");
       return 1;
     default:
       break;
@@ -127,7 +136,7 @@ int run(int count, const char* const* arguments) {
   std::optional<Summary> summary;
   CallOutputs outputs{stats};
   if (options.csv) {
-    start_csv(csv.emplace(), stdout, directory);
+    start_csv(csv.emplace(), out, directory);
     outputs.csv = &*csv;
   } else if (command.switches.list != 0) {
     outputs.list = &out;
@@ -147,14 +156,24 @@ int run(int count, const char* const* arguments) {
 }  // namespace kalvor
 
 int main(int argc, char** argv) {
-  // One large buffer for all output; it lives until exit_program has written
-  // it out, since the program ends only through exit_program.
-  std::array<char, 64 * 1024> output_buffer;
-  std::setvbuf(stdout, output_buffer.data(), _IOFBF, output_buffer.size());
+  // Standard output is gathered in `standard_output` and written 64 KiB at a
+  // time, so the stream needs no buffer of its own. The plain build writes
+  // each line to the stream, which then buffers in the same bytes. Nothing is
+  // gathered when a file is opened, so a file that cannot be opened ends the
+  // program with nothing left unwritten.
+  kalvor::OutputBuffer standard_output(stdout);
+  if (kalvor::kPlainPaths) {
+    std::setvbuf(stdout, standard_output.bytes.data(), _IOFBF,
+                 standard_output.bytes.size());
+  } else {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+  }
   // With --csv the messages go to standard error: buffered as well, so that
   // a log with many unknown stations is not written a message at a time.
   std::array<char, 16 * 1024> message_buffer;
   std::setvbuf(stderr, message_buffer.data(), _IOFBF, message_buffer.size());
   std::signal(SIGPIPE, SIG_DFL);  // a closed pipe ends the run quietly
-  kalvor::exit_program(kalvor::run(argc - 1, argv + 1));
+  const int code = kalvor::run(argc - 1, argv + 1, standard_output);
+  kalvor::flush_output(standard_output);
+  kalvor::exit_program(code);
 }
