@@ -11,6 +11,8 @@
 namespace {
 
 using fonwrite::Format;
+using kalvor_test::at;
+using kalvor_test::example;
 using kalvor_test::hex_dump;
 using kalvor_test::RunOptions;
 using kalvor_test::RunResult;
@@ -19,13 +21,6 @@ using kalvor_test::TempDir;
 using kalvor_test::kZero;
 using kalvor_test::lines;
 using kalvor_test::report;
-
-// Runs on the clock of Berlin starting at `time`.
-RunOptions at(const char* time) {
-  RunOptions options;
-  options.fake_time = time;
-  return options;
-}
 
 void expect_run(const RunResult& result, const std::string& out, int code,
                 const std::string& label) {
@@ -168,11 +163,6 @@ TEST(EndToEnd, HelpVersionAndNamesAfterTheDoubleDash) {
                  elsewhere.path("may.use") + "')"});
   EXPECT_EQ(piped.out.substr(0, kRoadLine.size() + 1), kRoadLine + "\n");
   EXPECT_EQ(piped.exit_code, 0);
-}
-
-// The example folders, built with their phone directories.
-std::string example(const std::string& name) {
-  return std::string(EXAMPLES_DIR) + "/" + name;
 }
 
 TEST(EndToEnd, TelixExample) {

@@ -11,20 +11,12 @@
 namespace {
 
 using fonwrite::Format;
+using kalvor_test::at;
+using kalvor_test::example;
 using kalvor_test::hex_dump;
 using kalvor_test::RunOptions;
 using kalvor_test::RunResult;
 using kalvor_test::TempDir;
-
-std::string example(const std::string& name) {
-  return std::string(EXAMPLES_DIR) + "/" + name;
-}
-
-RunOptions at(const char* time) {
-  RunOptions options;
-  options.fake_time = time;
-  return options;
-}
 
 std::string quoted(const std::string& word) {
   std::string text = "'";

@@ -95,6 +95,16 @@ RunResult run_program(const std::string& program, const std::string& dir,
   return result;
 }
 
+RunOptions at(const char* time) {
+  RunOptions options;
+  options.fake_time = time;
+  return options;
+}
+
+std::string example(const std::string& name) {
+  return std::string(EXAMPLES_DIR) + "/" + name;
+}
+
 RunResult run_kalvor(const std::string& dir,
                      const std::vector<std::string>& args,
                      const RunOptions& options) {

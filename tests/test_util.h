@@ -41,6 +41,12 @@ struct RunOptions {
   bool close_stdout = false;
 };
 
+// Runs on the clock of Berlin (the default zone) starting at `time`.
+RunOptions at(const char* time);
+
+// The folder of an example, built with its phone directory.
+std::string example(const std::string& name);
+
 // Runs `program` with `args` in `dir` and collects its output.
 RunResult run_program(const std::string& program, const std::string& dir,
                       const std::vector<std::string>& args,

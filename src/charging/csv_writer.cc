@@ -9,8 +9,6 @@
 namespace kalvor {
 namespace {
 
-constexpr std::int64_t kPfennigPerUnit = 23;
-
 // As "%0<width>lld" writes `value`: a minus sign first, then the digits,
 // zero-padded so that sign and digits fill `width`.
 char* put_number(char* out, std::int64_t value, int width = 1) {
@@ -126,7 +124,7 @@ std::size_t format_record(const PricedCall& call, char* out, Station station) {
     *p++ = ',';
     p = put_number(p, call.units);
     *p++ = ',';
-    const int pfennig = call.units * 23;
+    const auto pfennig = static_cast<int>(call.units * kPfennigPerUnit);
     p = put_number(p, pfennig / 100);
     *p = '.';
     p = put2(p + 1, pfennig % 100);

@@ -12,18 +12,9 @@ namespace {
 static_assert(sizeof(long) == sizeof(std::int64_t),
               "the report formats print 64-bit counters as long");
 
-constexpr std::int64_t kPfennigPerUnit = 23;
-
 constexpr std::array<const char*, 12> kMonthNames = {
     "Januar", "Februar", "M\x84rz",   "April",   "Mai",      "Juni",
     "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
-
-long mark(std::int64_t units) {
-  return static_cast<long>(units * kPfennigPerUnit / 100);
-}
-long pfennig(std::int64_t units) {
-  return static_cast<long>(units * kPfennigPerUnit % 100);
-}
 
 constexpr const char* kCallLineFormat =
     "%-25s %2d.%02d  %2d.%02d-%2d.%02d  Z:%1d  G:%4d = DM%4ld.%02ld\n";
@@ -54,6 +45,13 @@ std::int32_t date_key(const CallDate& date) {
 }
 
 }  // namespace
+
+long mark(std::int64_t units) {
+  return static_cast<long>(units * kPfennigPerUnit / 100);
+}
+long pfennig(std::int64_t units) {
+  return static_cast<long>(units * kPfennigPerUnit % 100);
+}
 
 CallDate day_before(const CallDate& date) {
   if (date.day > 1) {

@@ -28,6 +28,14 @@ struct UnitStatistics {
   CallDate yesterday;
 };
 
+// One unit costs 23 Pfennig.
+inline constexpr std::int64_t kPfennigPerUnit = 23;
+
+// The price of `units` as every report line shows it: whole Mark, and the
+// Pfennig after them, both of truncating integer division.
+long mark(std::int64_t units);
+long pfennig(std::int64_t units);
+
 // One priced call, as every output of the run is given it.
 struct PricedCall {
   const DirectoryEntry* entry = nullptr;  // the station, in the directory

@@ -7,7 +7,6 @@
 namespace kalvor {
 namespace {
 
-constexpr std::int64_t kPfennigPerUnit = 23;
 constexpr std::int64_t kBarWidth = 12;  // blocks of the largest month
 constexpr char kBlock = '\xDB';         // a full block in code page 437
 
@@ -35,11 +34,10 @@ void print_values(const Output& out, const char* label,
                 static_cast<unsigned long>(magnitude / 3600),
                 static_cast<unsigned long>(magnitude / 60 % 60),
                 static_cast<unsigned long>(magnitude % 60));
-  const std::int64_t money = counters.units * kPfennigPerUnit;
   print(out, "%-25s%6ld %10s %9ld %9ld.%02ld", label,
         static_cast<long>(counters.calls), length.data(),
-        static_cast<long>(counters.units), static_cast<long>(money / 100),
-        static_cast<long>(money % 100));
+        static_cast<long>(counters.units), mark(counters.units),
+        pfennig(counters.units));
 }
 
 std::int16_t year_of_slot(std::size_t slot) {

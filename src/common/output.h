@@ -42,8 +42,8 @@ struct Output {
   OutputBuffer* buffer = nullptr;  // nullptr: written to `file` at once
 };
 
-// Writes what `buffer` holds to its stream. The program has one thread, so
-// the stream's lock is not taken where the C library lets it be left.
+// Writes `size` bytes to `file`. The program has one thread, so the stream's
+// lock is not taken where the C library lets it be left.
 inline void write_to_stream(std::FILE* file, const char* bytes,
                             std::size_t size) {
 #if defined(__GLIBC__)
@@ -52,6 +52,8 @@ inline void write_to_stream(std::FILE* file, const char* bytes,
   std::fwrite(bytes, 1, size, file);
 #endif
 }
+
+// Writes what `buffer` holds to its stream and empties it.
 inline void flush_output(OutputBuffer& buffer) {
   write_to_stream(buffer.file, buffer.bytes.data(), buffer.used);
   buffer.used = 0;
