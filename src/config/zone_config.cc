@@ -54,13 +54,6 @@ void add_prefix(ZoneTable& zones, const char* line, std::int16_t zone) {
 
 }  // namespace
 
-void read_configuration(ZoneTable& zones, TerminalKind& kind,
-                        std::FILE* messages) {
-  Stream file;
-  open_shared(file, kConfigurationName, "rt", messages);
-  read_configuration(file, zones, kind);
-}
-
 void read_configuration(Stream& file, ZoneTable& zones, TerminalKind& kind) {
   std::array<char, kMaxLine + 1> line;
   Section section = Section::kNone;

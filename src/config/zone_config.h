@@ -6,7 +6,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 #include "common/file_access.h"
 #include "common/types.h"
@@ -27,13 +26,9 @@ struct ZoneTable {
   std::int16_t count = 0;
 };
 
-// Reads kalvor.cfg from the current folder (ends the program with a message
-// on `messages` when it cannot be opened), fills and sorts `zones` and sets
-// `kind` from the last keyword line; `kind` stays as it was when no line
-// names a terminal program.
-void read_configuration(ZoneTable& zones, TerminalKind& kind,
-                        std::FILE* messages);
-// The same from an open text stream, which it leaves at its end.
+// Reads the configuration from the open text stream `file` to its end, fills
+// and sorts `zones` and sets `kind` from the last keyword line; `kind` stays
+// as it was when no line names a terminal program.
 void read_configuration(Stream& file, ZoneTable& zones, TerminalKind& kind);
 
 // The charge zone of a dialled number: 0 when it does not begin with "0";

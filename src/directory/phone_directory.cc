@@ -73,13 +73,6 @@ const DirectoryFormat& directory_format(TerminalKind kind) {
   return kind == TerminalKind::TELEMATE ? kTelemateFormat : kTelixFormat;
 }
 
-void load_directory(const char* name, TerminalKind kind, const ZoneTable& zones,
-                    PhoneDirectory& directory, std::FILE* messages) {
-  Stream file;
-  open_shared(file, name, "rb", messages);
-  load_directory(file, kind, zones, directory);
-}
-
 void load_directory(Stream& file, TerminalKind kind, const ZoneTable& zones,
                     PhoneDirectory& directory) {
   const DirectoryFormat& format = directory_format(kind);

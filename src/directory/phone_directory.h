@@ -7,7 +7,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string_view>
 
 #include "common/file_access.h"
@@ -52,13 +51,10 @@ struct PhoneDirectory {
 
 const DirectoryFormat& directory_format(TerminalKind kind);
 
-// Reads the directory file `name` in the format of `kind` (ends the program
-// with a message on `messages` when it cannot be opened), sorts it and gives
-// every entry its zone. Partial records at the end and records beyond 300
-// are passed over.
-void load_directory(const char* name, TerminalKind kind, const ZoneTable& zones,
-                    PhoneDirectory& directory, std::FILE* messages);
-// The same from an open binary stream, which it leaves wherever it stopped.
+// Reads the directory from the open binary stream `file` in the format of
+// `kind`, sorts it and gives every entry its zone. Partial records at the end
+// and records beyond 300 are passed over; the stream is left wherever it
+// stopped.
 void load_directory(Stream& file, TerminalKind kind, const ZoneTable& zones,
                     PhoneDirectory& directory);
 

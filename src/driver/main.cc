@@ -96,9 +96,12 @@ int run(int count, const char* const* arguments,
   // run leaves it empty; the messages go to standard error.
   const Output messages = options.csv ? Output(stderr, Encoding::kUtf8) : out;
 
+  // One stream reads the configuration, the directory and the log in turn.
+  Stream file;
   ZoneTable zones;
   TerminalKind kind = TerminalKind::NONE;
-  read_configuration(zones, kind, messages.file);
+  open_shared(file, kConfigurationName, "rt", messages.file);
+  read_configuration(file, zones, kind);
   if (kind == TerminalKind::NONE) {
     write_text(messages, "Kein Terminalprogramm definiert!\n");
     return 1;
@@ -127,10 +130,9 @@ int run(int count, const char* const* arguments,
     set_date_range(stats, command.range_from, command.range_to);
   }
   PhoneDirectory directory;
-  load_directory(names.directory_name.data(), kind, zones, directory,
-                 messages.file);
-  Stream log;
-  open_shared(log, names.usage_log_name.data(), "rt", messages.file);
+  open_shared(file, names.directory_name.data(), "rb", messages.file);
+  load_directory(file, kind, zones, directory);
+  open_shared(file, names.usage_log_name.data(), "rt", messages.file);
 
   std::optional<CsvWriter> csv;
   std::optional<Summary> summary;
@@ -145,7 +147,7 @@ int run(int count, const char* const* arguments,
   ScanOptions scan;
   scan.quiet = command.switches.quiet != 0;
   scan.holidays = options.holidays;
-  scan_usage_log(log, kind, scan, directory, outputs, messages);
+  scan_usage_log(file, kind, scan, directory, outputs, messages);
   if (options.csv) return 0;
   print_report(out, stats);
   if (summary) print_summary(out, *summary, directory);
