@@ -217,6 +217,10 @@ void write_csv_record(const CsvWriter& csv, const PricedCall& call) {
     write_text(csv.out, record.data(), length);
     return;
   }
+  if (char* room = reserve_bytes(csv.out, kMaxCsvRecord)) {
+    commit_bytes(csv.out, format_csv_record(csv, call, room));
+    return;
+  }
   write_bytes(csv.out, record.data(),
               format_csv_record(csv, call, record.data()));
 }

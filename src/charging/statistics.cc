@@ -3,6 +3,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "charging/calendar.h"
 #include "common/text.h"
 
@@ -38,6 +42,36 @@ char* put4(char* out, int value) {
 }
 
 bool within(int value, int limit) { return value >= 0 && value <= limit; }
+
+// Writes `name` as "%-25s" writes it and returns the end. All 30 bytes of the
+// field are written, those from its NUL on as blanks; what follows the end is
+// overwritten by the caller.
+char* put_padded_name(char* out, const std::array<char, 30>& name) {
+  const std::size_t length = strnlen(name.data(), name.size());
+#if defined(__SSE2__)
+  const __m128i size = _mm_set1_epi8(static_cast<char>(length));
+  const __m128i blank = _mm_set1_epi8(' ');
+  const auto padded = [&](std::size_t from) {
+    const __m128i bytes =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(name.data() + from));
+    const __m128i places = _mm_add_epi8(
+        _mm_set_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0),
+        _mm_set1_epi8(static_cast<char>(from)));
+    const __m128i kept = _mm_cmplt_epi8(places, size);
+    return _mm_or_si128(_mm_and_si128(kept, bytes),
+                        _mm_andnot_si128(kept, blank));
+  };
+  const __m128i head = padded(0);
+  const __m128i tail = padded(name.size() - 16);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), head);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + name.size() - 16), tail);
+#else
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    out[i] = i < length ? name[i] : ' ';
+  }
+#endif
+  return out + (length < 25 ? 25 : length);
+}
 
 std::int32_t date_key(const CallDate& date) {
   return std::int32_t{date.year} * 10000 + std::int32_t{date.month} * 100 +
@@ -129,14 +163,18 @@ void print_call_line(const Output& out, const DirectoryEntry& entry,
           money, cents);
     return;
   }
-  // The same line for the values of every real call, written directly since
-  // it is printed for every call.
-  std::array<char, 128> line;
-  // Blanks first, so that a short name needs no padding of its own.
-  std::memcpy(line.data(), "                         ", 25);
-  const std::size_t name_length = std::strlen(entry.name.data());
-  std::memcpy(line.data(), entry.name.data(), name_length);
-  char* p = line.data() + (name_length < 25 ? 25 : name_length);
+  // The same line for the values of every real call, written straight into
+  // the output's buffer where it takes the bytes as they stand, since it is
+  // printed for every call.
+  constexpr std::size_t kLongestLine = 128;
+  std::array<char, kLongestLine> local;
+  char* const line = [&] {
+    char* room = out.encoding == Encoding::kCodePage437
+                     ? reserve_bytes(out, kLongestLine)
+                     : nullptr;
+    return room != nullptr ? room : local.data();
+  }();
+  char* p = put_padded_name(line, entry.name);
   *p++ = ' ';
   p = put2(p, date.day, ' ');
   *p++ = '.';
@@ -159,7 +197,12 @@ void print_call_line(const Output& out, const DirectoryEntry& entry,
   *p++ = '.';
   p = put2(p, static_cast<int>(cents), '0');
   *p++ = '\n';
-  write_text(out, line.data(), static_cast<std::size_t>(p - line.data()));
+  const auto length = static_cast<std::size_t>(p - line);
+  if (line == local.data()) {
+    write_text(out, line, length);
+  } else {
+    commit_bytes(out, length);
+  }
 }
 
 void print_value_line(const Output& out, std::int64_t units) {

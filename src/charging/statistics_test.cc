@@ -146,25 +146,35 @@ TEST(PrintCallLine, Layout) {
             "DM  23.00\n");
 }
 
+// Written straight to a stream and through a buffer; a shorter name after a
+// longer one leaves bytes of the longer after its NUL.
 TEST(PrintCallLine, AsTheFormatPrintsIt) {
   const std::int16_t values[] = {0,  1,   5,   9,    10,    42,
                                  99, 100, 999, 1000, 9999,  32767,
                                  -1, -5,  -10, -99,  -1000, -32768};
   DirectoryEntry entry;
-  for (const char* name : {"", "Box", "Mailbox Nord Hamburg-Altona12"}) {
-    std::strcpy(entry.name.data(), name);
-    for (std::int16_t v : values) {
-      entry.zone = v;
-      const std::int16_t w = static_cast<std::int16_t>(v / 3 - 7);
-      Capture out;
-      print_call_line(out.file(), entry, {v, w, v}, {w, v, v}, {v, v, w}, v);
-      const long money = static_cast<long>(v) * 23;
-      char expected[256];
-      std::snprintf(expected, sizeof expected,
-                    "%-25s %2d.%02d  %2d.%02d-%2d.%02d  Z:%1d  G:%4d = "
-                    "DM%4ld.%02ld\n",
-                    name, v, w, w, v, v, v, v, v, money / 100, money % 100);
-      EXPECT_EQ(out.text(), expected) << v;
+  for (const bool buffered : {false, true}) {
+    for (const char* name : {"", "Box", "Mailbox Nord Hamburg-Altona12", "Ab",
+                             "\x84rger mit 26 Zeichen, lang"}) {
+      std::strcpy(entry.name.data(), name);
+      for (std::int16_t v : values) {
+        entry.zone = v;
+        const std::int16_t w = static_cast<std::int16_t>(v / 3 - 7);
+        Capture out;
+        OutputBuffer buffer(out.file());
+        const Output output = buffered
+                                  ? Output(buffer, Encoding::kCodePage437)
+                                  : Output(out.file());
+        print_call_line(output, entry, {v, w, v}, {w, v, v}, {v, v, w}, v);
+        flush_output(buffer);
+        const long money = static_cast<long>(v) * 23;
+        char expected[256];
+        std::snprintf(expected, sizeof expected,
+                      "%-25s %2d.%02d  %2d.%02d-%2d.%02d  Z:%1d  G:%4d = "
+                      "DM%4ld.%02ld\n",
+                      name, v, w, w, v, v, v, v, v, money / 100, money % 100);
+        EXPECT_EQ(out.text(), expected) << v << ' ' << name;
+      }
     }
   }
 }

@@ -78,6 +78,19 @@ inline void write_bytes(const Output& out, const char* bytes,
   buffer->used += size;
 }
 
+// Room for `size` (at most OutputBuffer::kSize) bytes at the end of `out`'s
+// buffer, written out first when it has less; nullptr when `out` has no
+// buffer. What is written there is taken, in no encoding, by commit_bytes.
+inline char* reserve_bytes(const Output& out, std::size_t size) {
+  OutputBuffer* buffer = out.buffer;
+  if (buffer == nullptr) return nullptr;
+  if (size > buffer->bytes.size() - buffer->used) flush_output(*buffer);
+  return buffer->bytes.data() + buffer->used;
+}
+inline void commit_bytes(const Output& out, std::size_t size) {
+  out.buffer->used += size;
+}
+
 // The most bytes that one code-page-437 byte becomes in UTF-8.
 inline constexpr std::size_t kMaxUtf8PerByte = 3;
 
