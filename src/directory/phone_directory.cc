@@ -42,9 +42,30 @@ std::size_t name_hash(std::string_view name) {
   return static_cast<std::size_t>(key ^ (key >> 29));
 }
 
+std::uint64_t word_at(const char* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+// Whether the `size` bytes at `a` and `b` are the same. From 8 to 32 bytes,
+// four words that overlap as needed are compared without a branch; a name
+// is that long as a rule.
+bool same_bytes(const char* a, const char* b, std::size_t size) {
+  if (kPlainPaths || size < 8 || size > 32) {
+    return std::memcmp(a, b, size) == 0;
+  }
+  const std::size_t second = size < 16 ? size - 8 : 8;
+  const std::size_t third = size < 16 ? 0 : size - 16;
+  const std::size_t last = size - 8;
+  return ((word_at(a) ^ word_at(b)) | (word_at(a + second) ^ word_at(b + second)) |
+          (word_at(a + third) ^ word_at(b + third)) |
+          (word_at(a + last) ^ word_at(b + last))) == 0;
+}
+
 bool has_name(const DirectoryEntry& entry, std::string_view name) {
   return name.size() < entry.name.size() && entry.name[name.size()] == '\0' &&
-         std::memcmp(entry.name.data(), name.data(), name.size()) == 0;
+         same_bytes(entry.name.data(), name.data(), name.size());
 }
 
 constexpr std::size_t kIndexMask = PhoneDirectory::kIndexSize - 1;

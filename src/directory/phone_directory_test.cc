@@ -197,6 +197,29 @@ TEST(FindEntry, ExactNamesOnly) {
   EXPECT_EQ(find_entry(PhoneDirectory{}, "Box"), nullptr);
 }
 
+// A name of every length a name can have: found as it is, and not found
+// with any one of its bytes changed or with its last one left off.
+TEST(FindEntry, EveryByteOfEveryLengthCounts) {
+  const std::string letters = "Mailbox-Nord.Hamburg,Altona12";
+  std::vector<Station> list;
+  for (std::size_t length = 1; length <= letters.size(); ++length) {
+    list.push_back({letters.substr(0, length), std::to_string(length)});
+  }
+  const PhoneDirectory directory =
+      load(TerminalKind::TELEMATE, fonwrite::encode(Format::kTelemate, list));
+  for (const Station& station : list) {
+    const DirectoryEntry* entry = find_entry(directory, station.name);
+    ASSERT_NE(entry, nullptr) << station.name;
+    EXPECT_EQ(entry->number.data(), station.number);
+    for (std::size_t i = 0; i < station.name.size(); ++i) {
+      std::string changed = station.name;
+      changed[i] = '#';
+      EXPECT_EQ(find_entry(directory, changed), nullptr) << changed;
+    }
+    EXPECT_EQ(find_entry(directory, station.name + "#"), nullptr);
+  }
+}
+
 TEST(FindEntry, AsAScanFromTheFrontFindsIt) {
   // Many equal names, told apart by their numbers: the lookup must give the
   // first of them in sorted order, as a scan from the front does.

@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::int16_t kMaxLine = 80;
 constexpr std::size_t kFieldWidth = 8;  // "hh:mm:ss", "yy-mm-dd", "mm-dd-yy"
-constexpr const char* kMissingEntry = "Kein Eintrag f\x81r: '%s'\n";
+constexpr std::string_view kMissingEntry = "Kein Eintrag f\x81r: '";
 
 // Telix: date at 0, time at 10, keyword at 20, name at 37, elapsed at 40.
 constexpr std::size_t kTelixDateColumn = 0;
@@ -102,7 +102,11 @@ struct Scan {
   bool connect(std::size_t column) {
     entry = find_entry(directory, line.rest(column));
     if (entry == nullptr) {
-      if (!options.quiet) print(messages, kMissingEntry, line.at(column));
+      if (!options.quiet) {
+        write_text(messages, kMissingEntry);
+        write_text(messages, line.rest(column));
+        write_text(messages, "'\n");
+      }
       return false;
     }
     zone = entry->zone;
