@@ -59,6 +59,28 @@ TEST(UnitsForCall, RowsOfTheTariff) {
   }
 }
 
+// Times that no clock shows still get the shares of the rows above, each
+// region of the start taken as it stands.
+TEST(UnitsForCall, TimesOutsideTheDay) {
+  const CallDate monday = {15, 5, 1995};
+  const struct {
+    CallTime start, end;
+    std::int16_t units;
+  } cases[] = {
+      {at(6, 0, 0), at(40, 0, 0), 230},    // 22 h cheap, 12 h normal
+      {at(7, 0, 0), at(31, 59, 59), 175},  // up to the next morning: row 3
+      {at(23, 0, 0), at(22, 0, 0), 185},   // 9 h cheap, 14 h normal
+      {at(-5, 0, 0), at(2, 0, 0), 35},     // 7 h cheap
+      {at(-5, 0, 0), at(9, 0, 0), 75},     // 13 h cheap, 1 h normal
+      {at(99, 0, 0), at(1, 0, 0), -369},   // a negative length, all cheap
+      {at(12, 0, 0), at(99, 0, 0), 465},   // 81 h cheap, 6 h normal
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(units_for_call(monday, c.start, c.end, 0), c.units)
+        << c.start.hour << "-" << c.end.hour;
+  }
+}
+
 TEST(UnitsForCall, TheSumWrapsToSixteenBits) {
   const CallDate sunday = {14, 5, 1995};
   const std::int32_t seconds = 9000 * 3600;  // far beyond a day
