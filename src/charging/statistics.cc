@@ -1,6 +1,7 @@
 // Counting priced calls and printing them, in code page 437.
 #include "charging/statistics.h"
 
+#include <bit>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -47,25 +48,35 @@ bool within(int value, int limit) { return value >= 0 && value <= limit; }
 // field are written, those from its NUL on as blanks; what follows the end is
 // overwritten by the caller.
 char* put_padded_name(char* out, const std::array<char, 30>& name) {
-  const std::size_t length = strnlen(name.data(), name.size());
 #if defined(__SSE2__)
+  constexpr std::size_t kTail = 30 - 16;  // where the second 16 bytes begin
+  const __m128i head =
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(name.data()));
+  const __m128i tail =
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(name.data() + kTail));
+  const __m128i zero = _mm_setzero_si128();
+  const unsigned nuls =
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(head, zero))) |
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(tail, zero)))
+          << kTail;
+  const std::size_t length =
+      nuls != 0 ? static_cast<std::size_t>(std::countr_zero(nuls))
+                : name.size();
   const __m128i size = _mm_set1_epi8(static_cast<char>(length));
   const __m128i blank = _mm_set1_epi8(' ');
-  const auto padded = [&](std::size_t from) {
-    const __m128i bytes =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(name.data() + from));
-    const __m128i places = _mm_add_epi8(
-        _mm_set_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0),
-        _mm_set1_epi8(static_cast<char>(from)));
-    const __m128i kept = _mm_cmplt_epi8(places, size);
+  const __m128i places =
+      _mm_set_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  const auto padded = [&](__m128i bytes, std::size_t from) {
+    const __m128i kept = _mm_cmplt_epi8(
+        _mm_add_epi8(places, _mm_set1_epi8(static_cast<char>(from))), size);
     return _mm_or_si128(_mm_and_si128(kept, bytes),
                         _mm_andnot_si128(kept, blank));
   };
-  const __m128i head = padded(0);
-  const __m128i tail = padded(name.size() - 16);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), head);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + name.size() - 16), tail);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), padded(head, 0));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + kTail),
+                   padded(tail, kTail));
 #else
+  const std::size_t length = strnlen(name.data(), name.size());
   for (std::size_t i = 0; i < name.size(); ++i) {
     out[i] = i < length ? name[i] : ' ';
   }

@@ -162,9 +162,8 @@ TEST(PrintCallLine, AsTheFormatPrintsIt) {
         const std::int16_t w = static_cast<std::int16_t>(v / 3 - 7);
         Capture out;
         OutputBuffer buffer(out.file());
-        const Output output = buffered
-                                  ? Output(buffer, Encoding::kCodePage437)
-                                  : Output(out.file());
+        const Output output = buffered ? Output(buffer, Encoding::kCodePage437)
+                                       : Output(out.file());
         print_call_line(output, entry, {v, w, v}, {w, v, v}, {v, v, w}, v);
         flush_output(buffer);
         const long money = static_cast<long>(v) * 23;

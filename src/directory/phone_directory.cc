@@ -58,7 +58,8 @@ bool same_bytes(const char* a, const char* b, std::size_t size) {
   const std::size_t second = size < 16 ? size - 8 : 8;
   const std::size_t third = size < 16 ? 0 : size - 16;
   const std::size_t last = size - 8;
-  return ((word_at(a) ^ word_at(b)) | (word_at(a + second) ^ word_at(b + second)) |
+  return ((word_at(a) ^ word_at(b)) |
+          (word_at(a + second) ^ word_at(b + second)) |
           (word_at(a + third) ^ word_at(b + third)) |
           (word_at(a + last) ^ word_at(b + last))) == 0;
 }
