@@ -9,12 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -105,33 +100,6 @@ bool write_all(int fd, const char* data, std::size_t size) {
 
 constexpr bool is_kept(unsigned char c) { return c - 0x20u < 0x60u; }
 
-// Bit i is set when byte i of the 64 at `data` lies outside 0x20 to 0x7F.
-// Taken as signed, the bytes from 0x80 up are negative, so one comparison
-// with 0x20 finds every byte to drop, sixteen at a time where the machine
-// has the instructions for it.
-std::uint64_t dropped_marks(const char* data) {
-#if defined(__SSE2__)
-  const __m128i blank = _mm_set1_epi8(0x20);
-  std::uint64_t marks = 0;
-  for (int i = 0; i < 4; ++i) {
-    const __m128i bytes =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * i));
-    marks |= static_cast<std::uint64_t>(static_cast<unsigned>(
-                 _mm_movemask_epi8(_mm_cmplt_epi8(bytes, blank))))
-             << (16 * i);
-  }
-  return marks;
-#else
-  std::uint64_t marks = 0;
-  for (std::size_t i = 0; i < 64; ++i) {
-    if (!is_kept(static_cast<unsigned char>(data[i]))) {
-      marks |= std::uint64_t{1} << i;
-    }
-  }
-  return marks;
-#endif
-}
-
 [[noreturn]] void stop_with(std::FILE* messages, const char* format,
                             const char* text) {
   std::fprintf(messages, format, text);
@@ -179,13 +147,13 @@ void Stream::close() {
   fd_ = -1;
   drained_ = eof_ = writable_ = false;
   begin_ = end_ = 0;
-  marks_at_ = kNoMarks;
+  marks_ = {};
 }
 
 bool Stream::fill() {
   if (begin_ < end_) return true;
   begin_ = end_ = 0;
-  marks_at_ = kNoMarks;
+  marks_ = {};
   while (!drained_ && fd_ >= 0) {
     const ssize_t n = ::read(fd_, buffer_.data(), kBufferSize);
     if (n < 0 && errno == EINTR) continue;
@@ -205,25 +173,6 @@ bool Stream::fill() {
     if (end_ > 0) return true;
   }
   return false;
-}
-
-std::size_t Stream::kept_run(std::size_t window) {
-  const std::size_t stop = begin_ + window;
-  for (std::size_t at = begin_; at < stop;) {
-    if (at < marks_at_ || at >= marks_at_ + kMarkSpan) {
-      // At a multiple of 64, so that the lines after this one find their
-      // bytes marked already.
-      marks_at_ = at - at % kMarkSpan;
-      marks_ = dropped_marks(buffer_.data() + marks_at_);
-    }
-    if (const std::uint64_t marks = marks_ >> (at - marks_at_); marks != 0) {
-      const std::size_t found =
-          at + static_cast<std::size_t>(std::countr_zero(marks));
-      return (found < stop ? found : stop) - begin_;
-    }
-    at = marks_at_ + kMarkSpan;
-  }
-  return window;
 }
 
 int Stream::get() {
@@ -309,7 +258,6 @@ std::size_t read_line(Stream& stream, char* buffer, std::int16_t max) {
   return line.length;
 }
 
-// Any line, a character at a time.
 [[gnu::noinline]] LineText read_line_slowly(Stream& stream, char* buffer,
                                             std::size_t limit) {
   char* out = buffer;
@@ -333,23 +281,16 @@ std::size_t read_line(Stream& stream, char* buffer, std::int16_t max) {
 
 LineText read_line_in_place(Stream& stream, char* buffer, std::int16_t max) {
   const std::size_t limit = max > 0 ? static_cast<std::size_t>(max) : 0;
-  // The usual line: its line feed in the buffer, at most `limit` characters
-  // before it (and a carriage return in text mode), every one of them kept.
-  // It stays where it is; its end is consumed and takes the NUL.
+  // The usual line stays where it is; its end is consumed and takes the NUL.
   if (!kPlainPaths && !stream.eof_ &&
       (stream.begin_ < stream.end_ || stream.fill())) {
-    char* in = stream.buffer_.data() + stream.begin_;
-    const std::size_t window = std::min(stream.end_ - stream.begin_, limit + 2);
-    std::size_t length = stream.kept_run(window);
-    std::size_t consumed = 0;
-    if (length < window && in[length] == '\n') {
-      consumed = length + 1;
-    } else if (stream.text_ && length + 1 < window && in[length] == '\r' &&
-               in[length + 1] == '\n') {
-      consumed = length + 2;
-    }
-    if (consumed != 0 && length <= limit) {
-      stream.begin_ += consumed;
+    const Stream::UsualLine line =
+        Stream::usual_line(stream.buffer_.data(), stream.begin_, stream.end_,
+                           limit, stream.text_, stream.marks_);
+    if (line.consumed != 0) {
+      char* const in = stream.buffer_.data() + stream.begin_;
+      stream.begin_ += line.consumed;
+      std::size_t length = line.length;
       while (length > 0 && in[length - 1] == ' ') --length;
       in[length] = '\0';
       return {in, length};

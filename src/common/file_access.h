@@ -4,10 +4,18 @@
 #ifndef KALVOR_COMMON_FILE_ACCESS_H_
 #define KALVOR_COMMON_FILE_ACCESS_H_
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "common/types.h"
 
 namespace kalvor {
 
@@ -58,18 +66,35 @@ class Stream {
                                      std::int16_t max);
   friend LineText read_line_slowly(Stream& stream, char* buffer,
                                    std::size_t limit);
+  template <typename Visit>
+  friend void for_each_line(Stream& stream, char* buffer, std::int16_t max,
+                            Visit&& visit);
+
+  static constexpr std::size_t kMarkSpan = 64;
+  static constexpr std::size_t kNoMarks = static_cast<std::size_t>(-1);
+
+  // Bit i of `bits` is set when byte at + i of the buffer lies outside 0x20
+  // to 0x7F, found 64 bytes at a time and kept while the line reader walks
+  // through them.
+  struct Marks {
+    std::size_t at = kNoMarks;
+    std::uint64_t bits = 0;
+  };
+
+  // The usual line at `begin` of the `end` bytes at `data`: its line feed
+  // among them, at most `limit` characters before it (and a carriage return
+  // in text mode), every one of them kept. Sets `consumed` to the bytes it
+  // takes with its end, or to 0 for any other line.
+  struct UsualLine {
+    std::size_t length;
+    std::size_t consumed;
+  };
+  static UsualLine usual_line(const char* data, std::size_t begin,
+                              std::size_t end, std::size_t limit, bool text,
+                              Marks& marks);
 
   // Makes buffered bytes available; false when the file has no more.
   bool fill();
-  // How many of the `window` bytes from begin_ come before the first byte
-  // outside 0x20 to 0x7F; `window` when none does.
-  std::size_t kept_run(std::size_t window);
-
-  // Bit i of marks_ is set when byte marks_at_ + i of the buffer lies outside
-  // 0x20 to 0x7F, found 64 bytes at a time and kept while the line reader
-  // walks through them.
-  static constexpr std::size_t kMarkSpan = 64;
-  static constexpr std::size_t kNoMarks = static_cast<std::size_t>(-1);
 
   int fd_ = -1;
   bool text_ = false;
@@ -78,8 +103,7 @@ class Stream {
   bool eof_ = false;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
-  std::size_t marks_at_ = kNoMarks;
-  std::uint64_t marks_ = 0;
+  Marks marks_;
   // The span past the end is looked at with the bytes before it, never filled.
   std::array<char, kBufferSize + kMarkSpan> buffer_{};
 };
@@ -110,6 +134,109 @@ std::size_t read_line(Stream& stream, char* buffer, std::int16_t max);
 // it stands is left in the stream's buffer, valid until the next read of the
 // stream; any other is read into `buffer`.
 LineText read_line_in_place(Stream& stream, char* buffer, std::int16_t max);
+
+// Calls visit(LineText) for each line of `stream` to its end: the lines that
+// read_line_in_place delivers until eof() is set, the last one too. A line
+// is valid during its call; `visit` must not read from `stream`.
+template <typename Visit>
+void for_each_line(Stream& stream, char* buffer, std::int16_t max,
+                   Visit&& visit);
+
+// Any line, a character at a time, as read_line_in_place reads a line that is
+// not usual; `limit` is its maximum.
+LineText read_line_slowly(Stream& stream, char* buffer, std::size_t limit);
+
+// Bit i is set when byte i of the 64 at `data` lies outside 0x20 to 0x7F.
+// Taken as signed, the bytes from 0x80 up are negative, so one comparison
+// with 0x20 finds every byte to drop, sixteen at a time where the machine
+// has the instructions for it.
+inline std::uint64_t dropped_marks(const char* data) {
+#if defined(__SSE2__)
+  const __m128i blank = _mm_set1_epi8(0x20);
+  std::uint64_t marks = 0;
+  for (int i = 0; i < 4; ++i) {
+    const __m128i bytes =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * i));
+    marks |= static_cast<std::uint64_t>(static_cast<unsigned>(
+                 _mm_movemask_epi8(_mm_cmplt_epi8(bytes, blank))))
+             << (16 * i);
+  }
+  return marks;
+#else
+  std::uint64_t marks = 0;
+  for (std::size_t i = 0; i < 64; ++i) {
+    if (static_cast<unsigned char>(data[i]) - 0x20u >= 0x60u) {
+      marks |= std::uint64_t{1} << i;
+    }
+  }
+  return marks;
+#endif
+}
+
+inline Stream::UsualLine Stream::usual_line(const char* data, std::size_t begin,
+                                            std::size_t end, std::size_t limit,
+                                            bool text, Marks& marks) {
+  // The first byte to drop, looked for up to where the line must have ended.
+  const std::size_t stop = std::min(end, begin + limit + 2);
+  std::size_t found = stop;
+  for (std::size_t at = begin; at < stop;) {
+    if (at < marks.at || at >= marks.at + kMarkSpan) {
+      // At a multiple of 64, so that the lines after this one find their
+      // bytes marked already.
+      marks.at = at - at % kMarkSpan;
+      marks.bits = dropped_marks(data + marks.at);
+    }
+    if (const std::uint64_t ahead = marks.bits >> (at - marks.at); ahead != 0) {
+      found = std::min(stop,
+                       at + static_cast<std::size_t>(std::countr_zero(ahead)));
+      break;
+    }
+    at = marks.at + kMarkSpan;
+  }
+  const std::size_t length = found - begin;
+  std::size_t consumed = 0;
+  if (found < stop && data[found] == '\n') {
+    consumed = length + 1;
+  } else if (text && found + 1 < stop && data[found] == '\r' &&
+             data[found + 1] == '\n') {
+    consumed = length + 2;
+  }
+  return {length, length <= limit ? consumed : 0};
+}
+
+template <typename Visit>
+void for_each_line(Stream& stream, char* buffer, std::int16_t max,
+                   Visit&& visit) {
+  const std::size_t limit = max > 0 ? static_cast<std::size_t>(max) : 0;
+  while (!stream.eof_) {
+    // The usual lines of the buffer, with the reader's place in locals: the
+    // line's NUL is a char store, after which the stream's own fields would
+    // be read again.
+    if (!kPlainPaths && (stream.begin_ < stream.end_ || stream.fill())) {
+      char* const data = stream.buffer_.data();
+      const std::size_t end = stream.end_;
+      const bool text = stream.text_;
+      std::size_t begin = stream.begin_;
+      Stream::Marks marks = stream.marks_;
+      for (;;) {
+        const Stream::UsualLine line =
+            Stream::usual_line(data, begin, end, limit, text, marks);
+        if (line.consumed == 0) break;
+        char* const in = data + begin;
+        begin += line.consumed;
+        std::size_t length = line.length;
+        while (length > 0 && in[length - 1] == ' ') --length;
+        in[length] = '\0';
+        visit(LineText{in, length});
+        if (begin == end) break;
+      }
+      stream.begin_ = begin;
+      stream.marks_ = marks;
+      if (begin == end) continue;  // the buffer is refilled, or the end found
+    }
+    visit(read_line_slowly(stream, buffer, limit));
+  }
+}
 
 }  // namespace kalvor
 

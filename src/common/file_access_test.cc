@@ -20,10 +20,24 @@ namespace {
 
 using kalvor_test::TempDir;
 
-// Every line that a caller looping until the end gets.
-std::vector<std::string> all_lines(Stream& stream, std::int16_t max) {
+// How the lines are read: one call of read_line each until the end, or all
+// of them by for_each_line.
+enum class Reader { kEachCall, kEveryLine };
+constexpr Reader kReaders[] = {Reader::kEachCall, Reader::kEveryLine};
+
+// Every line that a caller reading until the end gets.
+std::vector<std::string> all_lines(Stream& stream, std::int16_t max,
+                                   Reader reader = Reader::kEachCall) {
   std::vector<std::string> lines;
   std::vector<char> buffer(static_cast<std::size_t>(max) + 1, '#');
+  if (reader == Reader::kEveryLine) {
+    for_each_line(stream, buffer.data(), max, [&](LineText line) {
+      EXPECT_EQ(line.length, std::strlen(line.text));
+      lines.emplace_back(line.text);
+    });
+    EXPECT_TRUE(stream.eof());
+    return lines;
+  }
   while (!stream.eof()) {
     const std::size_t length = read_line(stream, buffer.data(), max);
     EXPECT_EQ(length, std::strlen(buffer.data()));
@@ -33,12 +47,12 @@ std::vector<std::string> all_lines(Stream& stream, std::int16_t max) {
 }
 
 std::vector<std::string> lines_of(const std::string& content, const char* mode,
-                                  std::int16_t max) {
+                                  std::int16_t max, Reader reader) {
   TempDir dir;
   dir.write("file", content);
   Stream stream;
   EXPECT_EQ(stream.open(dir.path("file").c_str(), mode), OpenResult::kOpened);
-  return all_lines(stream, max);
+  return all_lines(stream, max, reader);
 }
 
 TEST(ReadLine, Cases) {
@@ -100,36 +114,64 @@ TEST(ReadLine, Cases) {
        {"ab", "cde"}},
       {"max 0 consumes one character a line", "abc", "rt", 0, {"", "", "", ""}},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(lines_of(c.content, c.mode, c.max), c.lines) << c.label;
+  for (const Reader reader : kReaders) {
+    for (const auto& c : cases) {
+      EXPECT_EQ(lines_of(c.content, c.mode, c.max, reader), c.lines) << c.label;
+    }
   }
 }
 
+// Long random files read through several buffer refills give the same lines
+// as reading byte by byte: bytes of every kind with lines of every length,
+// and lines as a log has them, CR LF at their ends, some of them long or
+// with a byte to drop.
 TEST(ReadLine, MatchesBytewiseReadingAcrossBuffers) {
-  // Long random files with lines of every length, read through several
-  // buffer refills, give the same lines as reading byte by byte.
   std::mt19937 random(7);
   const char alphabet[] = "ab \t\r\n\x1a\x7f\x81";
-  for (const char* mode : {"rt", "rb"}) {
-    for (std::int16_t max : {1, 7, 80, 255}) {
-      std::string content;
-      while (content.size() < 3 * Stream::kBufferSize) {
-        content += alphabet[random() % (sizeof alphabet - 1)];
-        if (random() % 50 == 0) content.append(random() % 300, 'x');
+  const auto any_bytes = [&] {
+    std::string content;
+    while (content.size() < 3 * Stream::kBufferSize) {
+      content += alphabet[random() % (sizeof alphabet - 1)];
+      if (random() % 50 == 0) content.append(random() % 300, 'x');
+    }
+    return content;
+  };
+  const auto log_lines = [&] {
+    std::string content;
+    while (content.size() < 3 * Stream::kBufferSize) {
+      std::string line(random() % 90, 'y');
+      if (!line.empty() && random() % 4 == 0) line.back() = ' ';
+      if (!line.empty() && random() % 20 == 0) {
+        line[random() % line.size()] = alphabet[random() % 9];
       }
-      if (std::strcmp(mode, "rt") == 0) {
-        std::replace(content.begin(), content.end(), '\x1a', 'z');
+      content += line + (random() % 10 == 0 ? "\n" : "\r\n");
+    }
+    return content;
+  };
+  for (const bool like_a_log : {false, true}) {
+    for (const char* mode : {"rt", "rb"}) {
+      for (std::int16_t max : {1, 7, 80, 255}) {
+        std::string content = like_a_log ? log_lines() : any_bytes();
+        if (std::strcmp(mode, "rt") == 0) {
+          std::replace(content.begin(), content.end(), '\x1a', 'z');
+        }
+        TempDir dir;
+        dir.write("file", content);
+        Stream slow;
+        ASSERT_EQ(slow.open(dir.path("file").c_str(), mode),
+                  OpenResult::kOpened);
+        std::vector<std::string> expected;
+        while (!slow.eof()) {
+          expected.push_back(kalvor_test::reference_line(slow, max));
+        }
+        for (const Reader reader : kReaders) {
+          Stream fast;
+          ASSERT_EQ(fast.open(dir.path("file").c_str(), mode),
+                    OpenResult::kOpened);
+          EXPECT_EQ(all_lines(fast, max, reader), expected)
+              << mode << " max " << max << (like_a_log ? " log" : "");
+        }
       }
-      TempDir dir;
-      dir.write("file", content);
-      Stream fast;
-      Stream slow;
-      ASSERT_EQ(fast.open(dir.path("file").c_str(), mode), OpenResult::kOpened);
-      ASSERT_EQ(slow.open(dir.path("file").c_str(), mode), OpenResult::kOpened);
-      std::vector<std::string> expected;
-      while (!slow.eof())
-        expected.push_back(kalvor_test::reference_line(slow, max));
-      EXPECT_EQ(all_lines(fast, max), expected) << mode << " max " << max;
     }
   }
 }

@@ -44,12 +44,11 @@ constexpr std::string_view kTelemateConnect = "Connect to";
 constexpr std::string_view kTelemateOffline = "Offline";
 constexpr std::string_view kTelemateEndSession = "End session";
 
-// The current line: in the stream's buffer or in `spare`, valid until the
-// next line is read.
+// The current line: in the stream's buffer or in the scan's spare buffer,
+// valid until the next line is read.
 struct Line {
   const char* text = "";
   std::size_t length = 0;
-  std::array<char, kMaxLine + 1> spare;
 
   bool has(std::size_t column, std::string_view keyword) const {
     return length >= column + keyword.size() && text[column] == keyword[0] &&
@@ -82,7 +81,7 @@ struct Scan {
   CallOutputs& outputs;
   const Output& messages;
 
-  Line line;
+  std::array<char, kMaxLine + 1> spare;
   std::int16_t state = 0;
   CallDate date;
   CallTime start;
@@ -91,15 +90,17 @@ struct Scan {
   std::int16_t zone = 0;
   std::int16_t last_units = 0;
 
-  void next_line() {
-    const LineText next = read_line_in_place(log, line.spare.data(), kMaxLine);
-    line.text = next.text;
-    line.length = next.length;
+  // Reads every line of the log and has `step` take each.
+  template <typename Step>
+  void read_lines(Step step) {
+    for_each_line(log, spare.data(), kMaxLine, [&](LineText text) {
+      step(Line{text.text, text.length});
+    });
   }
 
   // Remembers the entry named from `column` on; reports it when it is
   // missing.
-  bool connect(std::size_t column) {
+  bool connect(const Line& line, std::size_t column) {
     entry = find_entry(directory, line.rest(column));
     if (entry == nullptr) {
       if (!options.quiet) {
@@ -152,22 +153,23 @@ int parse_field(const char* t, std::int16_t& a, std::int16_t& b,
   return scan_field(t, a, b, c);
 }
 
-// States: 0 idle; 1 connected (a connect line named a known entry and the
-// line after it gave date and start); 2 the exit line was seen, the elapsed
-// line still to come. The line after a connect line is read at once and
-// stands in for it in the steps that follow. The keywords are a template
-// argument, so that their tests compile to a few comparisons of constants.
+// States: 0 idle; 1 connected; 2 the exit line was seen, the elapsed line
+// still to come; 3 a connect line named a known entry: the line after it
+// gives date and start and then stands in for it in the steps that follow.
+// The keywords are a template argument, so that their tests compile to a few
+// comparisons of constants.
 template <const TelixKeywords& keywords>
 void telix_pass(Scan& scan) {
-  Line& line = scan.line;
-  while (!scan.log.eof()) {
-    scan.next_line();
-    if (scan.state == 0 && line.has(kTelixKeywordColumn, keywords.connect) &&
-        scan.connect(kTelixNameColumn)) {
-      scan.next_line();
+  scan.read_lines([&scan](const Line& line) {
+    if (scan.state == 3) {
       parse_telix_date(line.at(kTelixDateColumn), scan.date);
       parse_time(line.at(kTelixTimeColumn), scan.start);
       scan.state = 1;
+    } else if (scan.state == 0 &&
+               line.has(kTelixKeywordColumn, keywords.connect) &&
+               scan.connect(line, kTelixNameColumn)) {
+      scan.state = 3;
+      return;
     }
     if (scan.state == 1 && line.has(kTelixKeywordColumn, keywords.elapsed)) {
       parse_time(line.at(kTelixTimeColumn), scan.end);
@@ -186,16 +188,14 @@ void telix_pass(Scan& scan) {
       scan.price();
       scan.state = 0;
     }
-  }
+  });
 }
 
 // States: 0 idle; 1 online (date and start taken); 2 connected to a known
 // entry. Each non-empty line gets the one test of its state.
 void telemate_pass(Scan& scan) {
-  const Line& line = scan.line;
-  while (!scan.log.eof()) {
-    scan.next_line();
-    if (line.length == 0) continue;
+  scan.read_lines([&scan](const Line& line) {
+    if (line.length == 0) return;
     switch (scan.state) {
       case 0:
         if (line.has(kTelemateKeywordColumn, kTelemateOnline)) {
@@ -206,7 +206,7 @@ void telemate_pass(Scan& scan) {
         break;
       case 1:
         if (line.has(kTelemateKeywordColumn, kTelemateConnect)) {
-          scan.state = scan.connect(kTelemateNameColumn) ? 2 : 0;
+          scan.state = scan.connect(line, kTelemateNameColumn) ? 2 : 0;
         }
         break;
       default:
@@ -218,7 +218,7 @@ void telemate_pass(Scan& scan) {
         }
         break;
     }
-  }
+  });
 }
 
 }  // namespace
