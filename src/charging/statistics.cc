@@ -24,21 +24,31 @@ constexpr std::array<const char*, 12> kMonthNames = {
 constexpr const char* kCallLineFormat =
     "%-25s %2d.%02d  %2d.%02d-%2d.%02d  Z:%1d  G:%4d = DM%4ld.%02ld\n";
 
+// "%2d" of 0 to 99, and two blanks after them, for 0 written as "%4d".
+constexpr std::array<char, 202> kBlankPadded = [] {
+  std::array<char, 202> digits{};
+  for (std::size_t i = 0; i < kTwoDigits.size(); ++i) {
+    digits[i] = i % 2 == 0 && i < 20 ? ' ' : kTwoDigits[i];
+  }
+  digits[200] = digits[201] = ' ';
+  return digits;
+}();
+constexpr int kTwoBlanks = 100;
+
 // Write 0 to 99 as "%2d" (`pad` ' ') or "%02d" (`pad` '0') writes it, and 0
-// to 9999 as "%4d" does.
+// to 9999 as "%4d" does: each two digits copied from a table, which is
+// chosen by the value, so that no branch depends on it.
 char* put2(char* out, int value, char pad) {
-  std::memcpy(out, kTwoDigits.data() + 2 * value, 2);
-  if (value < 10) out[0] = pad;
+  const char* digits = pad == ' ' ? kBlankPadded.data() : kTwoDigits.data();
+  std::memcpy(out, digits + 2 * value, 2);
   return out + 2;
 }
 char* put4(char* out, int value) {
-  if (value >= 100) {
-    put2(out, value / 100, ' ');
-    put2(out + 2, value % 100, '0');
-  } else {
-    out[0] = out[1] = ' ';
-    put2(out + 2, value, ' ');
-  }
+  const int high = value / 100;
+  const bool small = high == 0;
+  std::memcpy(out, kBlankPadded.data() + 2 * (small ? kTwoBlanks : high), 2);
+  const char* low = small ? kBlankPadded.data() : kTwoDigits.data();
+  std::memcpy(out + 2, low + 2 * (value % 100), 2);
   return out + 4;
 }
 
