@@ -104,11 +104,23 @@ void print_stations(const Output& out, const Summary& summary,
   }
 }
 
-void print_zones(const Output& out, const Summary& summary) {
+// Each station's calls count in its zone.
+void print_zones(const Output& out, const Summary& summary,
+                 const PhoneDirectory& directory) {
   print_header(out, "Zone");
+  std::array<SummaryCounters, 3> zones{};
+  for (std::size_t place = 0; place < summary.stations.size(); ++place) {
+    const SummaryCounters& station = summary.stations[place];
+    const std::int16_t zone = directory.entries[place].zone;
+    if (zone < 0 || zone > 2) continue;
+    SummaryCounters& row = zones[static_cast<std::size_t>(zone)];
+    row.calls += station.calls;
+    row.seconds += station.seconds;
+    row.units += station.units;
+  }
   constexpr std::array<const char*, 3> kLabels = {"Zone 0", "Zone 1", "Zone 2"};
   for (std::size_t zone = 0; zone < kLabels.size(); ++zone) {
-    print_values(out, kLabels[zone], summary.zones[zone]);
+    print_values(out, kLabels[zone], zones[zone]);
     write_text(out, "\n");
   }
 }
@@ -133,16 +145,13 @@ void count_in_summary(Summary& summary, const PricedCall& call) {
       static_cast<std::size_t>(call.place) < summary.stations.size()) {
     add(summary.stations[static_cast<std::size_t>(call.place)], call);
   }
-  if (call.zone >= 0 && call.zone <= 2) {
-    add(summary.zones[static_cast<std::size_t>(call.zone)], call);
-  }
 }
 
 void print_summary(const Output& out, const Summary& summary,
                    const PhoneDirectory& directory) {
   print_months(out, summary);
   print_stations(out, summary, directory);
-  print_zones(out, summary);
+  print_zones(out, summary, directory);
 }
 
 }  // namespace kalvor

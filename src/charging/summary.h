@@ -31,7 +31,6 @@ struct Summary {
   std::array<SummaryCounters, kSummaryYears * 12> months{};
   // Indexed by the entry's place in the sorted directory.
   std::array<SummaryCounters, PhoneDirectory::kCapacity> stations{};
-  std::array<SummaryCounters, 3> zones{};
 };
 
 // Adds a call. A month outside 1 to 12, or a year that has no slot, has no
@@ -40,7 +39,7 @@ void count_in_summary(Summary& summary, const PricedCall& call);
 
 // The three tables: "Monat" with a bar of up to 12 blocks for each month
 // that has calls, "Gegenstelle" for each station called, most units first,
-// and "Zone" for zones 0 to 2.
+// and "Zone" for zones 0 to 2, each the sum of its stations.
 void print_summary(const Output& out, const Summary& summary,
                    const PhoneDirectory& directory);
 

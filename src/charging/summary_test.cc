@@ -24,21 +24,25 @@ std::string printed(const Summary& summary, const PhoneDirectory& directory) {
 }
 
 TEST(Summary, RowsOrderAndBars) {
-  const PhoneDirectory directory =
+  PhoneDirectory directory =
       directory_of({"Alpha", "Beta", "Beta", "Beta", "Gamma"});
+  // A station's calls count in its zone.
+  constexpr std::int16_t kZones[] = {0, 1, 2, 1, 0};
+  for (std::size_t i = 0; i < std::size(kZones); ++i) {
+    directory.entries[i].zone = kZones[i];
+  }
   const DirectoryEntry* const e = directory.entries.data();
   const struct {
     std::size_t entry;
     CallDate date;
     std::int32_t seconds;
-    std::int16_t zone;
     std::int16_t units;
   } calls[] = {
-      {1, {2, 5, 1995}, 600, 1, 12},    {0, {3, 5, 1995}, 60, 0, 6},
-      {2, {1, 6, 1995}, 3600, 2, 7},    {0, {9, 5, 1994}, 30, 0, 1},
-      {0, {31, 12, 2068}, -3661, 0, 0}, {1, {1, 1, 0}, 100, 1, -3},
-      {0, {1, 13, 1995}, 10, 0, 2},  // no month row
-      {2, {2, 2, 1895}, 90061, 2, 3},   {3, {4, 3, 1995}, 120, 1, 9},
+      {1, {2, 5, 1995}, 600, 12},    {0, {3, 5, 1995}, 60, 6},
+      {2, {1, 6, 1995}, 3600, 7},    {0, {9, 5, 1994}, 30, 1},
+      {0, {31, 12, 2068}, -3661, 0}, {1, {1, 1, 0}, 100, -3},
+      {0, {1, 13, 1995}, 10, 2},  // no month row
+      {2, {2, 2, 1895}, 90061, 3},   {3, {4, 3, 1995}, 120, 9},
   };
   Summary summary;
   for (const auto& c : calls) {
@@ -47,7 +51,7 @@ TEST(Summary, RowsOrderAndBars) {
     call.place = static_cast<std::int16_t>(c.entry);
     call.date = c.date;
     call.seconds = c.seconds;
-    call.zone = c.zone;
+    call.zone = call.entry->zone;
     call.units = c.units;
     count_in_summary(summary, call);
   }
