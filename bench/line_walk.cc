@@ -9,10 +9,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -20,35 +16,9 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+#include "common/file_access.h"
 
-constexpr std::size_t kBufferSize = 64 * 1024;
-
-// Bit i is set when byte i of the 64 at `data` lies outside 0x20 to 0x7F.
-std::uint64_t dropped_marks(const char* data) {
-#if defined(__SSE2__)
-  const __m128i blank = _mm_set1_epi8(0x20);
-  std::uint64_t marks = 0;
-  for (int i = 0; i < 4; ++i) {
-    const __m128i bytes =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * i));
-    marks |= static_cast<std::uint64_t>(static_cast<unsigned>(
-                 _mm_movemask_epi8(_mm_cmplt_epi8(bytes, blank))))
-             << (16 * i);
-  }
-  return marks;
-#else
-  std::uint64_t marks = 0;
-  for (std::size_t i = 0; i < 64; ++i) {
-    if (static_cast<unsigned char>(data[i]) - 0x20u >= 0x60u) {
-      marks |= std::uint64_t{1} << i;
-    }
-  }
-  return marks;
-#endif
-}
-
-}  // namespace
+constexpr std::size_t kBufferSize = kalvor::Stream::kBufferSize;
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -75,7 +45,7 @@ int main(int argc, char** argv) {
     for (std::size_t at = begin; at < end;) {
       if (at < marks_at || at >= marks_at + 64) {
         marks_at = at - at % 64;
-        marks = dropped_marks(buffer.data() + marks_at);
+        marks = kalvor::dropped_marks(buffer.data() + marks_at);
       }
       const std::uint64_t ahead = marks >> (at - marks_at);
       if (ahead == 0) {

@@ -10,10 +10,10 @@ namespace {
 constexpr std::int64_t kBarWidth = 12;  // blocks of the largest month
 constexpr char kBlock = '\xDB';         // a full block in code page 437
 
-void add(SummaryCounters& counters, const PricedCall& call) {
-  counters.calls += 1;
-  counters.seconds += call.seconds;
-  counters.units += call.units;
+void add(SummaryCounters& to, const SummaryCounters& from) {
+  to.calls += from.calls;
+  to.seconds += from.seconds;
+  to.units += from.units;
 }
 
 void print_header(const Output& out, const char* first_word) {
@@ -112,11 +112,9 @@ void print_zones(const Output& out, const Summary& summary,
   for (std::size_t place = 0; place < summary.stations.size(); ++place) {
     const SummaryCounters& station = summary.stations[place];
     const std::int16_t zone = directory.entries[place].zone;
-    if (zone < 0 || zone > 2) continue;
-    SummaryCounters& row = zones[static_cast<std::size_t>(zone)];
-    row.calls += station.calls;
-    row.seconds += station.seconds;
-    row.units += station.units;
+    if (zone >= 0 && zone <= 2) {
+      add(zones[static_cast<std::size_t>(zone)], station);
+    }
   }
   constexpr std::array<const char*, 3> kLabels = {"Zone 0", "Zone 1", "Zone 2"};
   for (std::size_t zone = 0; zone < kLabels.size(); ++zone) {
@@ -135,15 +133,16 @@ int summary_year_slot(std::int16_t year) {
 }
 
 void count_in_summary(Summary& summary, const PricedCall& call) {
+  const SummaryCounters one = {1, call.seconds, call.units};
   const int slot = summary_year_slot(call.date.year);
   if (slot >= 0 && call.date.month >= 1 && call.date.month <= 12) {
     add(summary.months[static_cast<std::size_t>(slot) * 12 +
                        static_cast<std::size_t>(call.date.month - 1)],
-        call);
+        one);
   }
   if (call.place >= 0 &&
       static_cast<std::size_t>(call.place) < summary.stations.size()) {
-    add(summary.stations[static_cast<std::size_t>(call.place)], call);
+    add(summary.stations[static_cast<std::size_t>(call.place)], one);
   }
 }
 
