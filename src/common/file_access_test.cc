@@ -57,6 +57,8 @@ std::vector<std::string> lines_of(const std::string& content, const char* mode,
 
 TEST(ReadLine, Cases) {
   const std::string a80(80, 'a');
+  std::string many_lines;
+  while (many_lines.size() < 2 * Stream::kBufferSize) many_lines += "cd\r\n";
   const struct {
     const char* label;
     std::string content;
@@ -106,6 +108,11 @@ TEST(ReadLine, Cases) {
        "rt",
        80,
        {"ab", "cd"}},
+      {"a Ctrl-Z ends the text also with more than a buffer after it",
+       "ab\r\n\x1a" + many_lines,
+       "rt",
+       80,
+       {"ab", ""}},
       {"binary mode keeps CR and Ctrl-Z as bytes",
        "ab\r\ncd\x1a"
        "e",

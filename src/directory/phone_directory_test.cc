@@ -1,6 +1,7 @@
 #include "directory/phone_directory.h"
 
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -164,7 +165,8 @@ TEST(FindEntry, ExactNamesOnly) {
                              {"Box", "3"},
                              {"Box", "4"},
                              {"Zebra", "5"},
-                             {"Mailbox Nord Hamburg-Altona123", "6"}}));
+                             {"Mailbox Nord Hamburg-Altona123", "6"},
+                             {"Berlin Online 90009", "7"}}));
   const struct {
     const char* name;
     const char* number;  // nullptr: not found
@@ -180,6 +182,9 @@ TEST(FindEntry, ExactNamesOnly) {
       {"Zz", nullptr},
       {"Mailbox Nord Hamburg-Altona12", "6"},  // the 29 bytes a name keeps
       {"Mailbox Nord Hamburg-Altona123", nullptr},
+      // A beginning of a name that hashes to the same slot as the name.
+      {"Berlin Online", nullptr},
+      {"Berlin Online 90009", "7"},
   };
   for (const auto& c : cases) {
     const DirectoryEntry* entry = find_entry(directory, c.name);
@@ -193,7 +198,7 @@ TEST(FindEntry, ExactNamesOnly) {
   // Of equal names the first in sorted order, as a scan from the front.
   const DirectoryEntry* box = find_entry(directory, "Box");
   ASSERT_NE(box, nullptr);
-  EXPECT_EQ(box, &directory.entries[0]);
+  EXPECT_EQ(box, &directory.entries[1]);  // after "Berlin Online 90009"
   EXPECT_EQ(find_entry(PhoneDirectory{}, "Box"), nullptr);
 }
 
@@ -217,6 +222,39 @@ TEST(FindEntry, EveryByteOfEveryLengthCounts) {
       EXPECT_EQ(find_entry(directory, changed), nullptr) << changed;
     }
     EXPECT_EQ(find_entry(directory, station.name + "#"), nullptr);
+  }
+}
+
+// A full directory of varied names: no proper beginning of a name is found
+// unless it is a name of its own.
+TEST(FindEntry, NoBeginningOfANameIsFoundForIt) {
+  std::mt19937 random(5);
+  std::vector<Station> list;
+  std::set<std::string> names;
+  const std::string letters =
+      "abcdefghijklmnopqrstuvwxyz ABCDEFGHIJ-.0123456789";
+  while (list.size() < PhoneDirectory::kCapacity) {
+    std::string name;
+    for (int i = 0, n = 1 + static_cast<int>(random() % 29); i < n; ++i) {
+      name += letters[random() % letters.size()];
+    }
+    if (name.back() == ' ' || !names.insert(name).second) continue;
+    list.push_back({name, std::to_string(list.size())});
+  }
+  const PhoneDirectory directory =
+      load(TerminalKind::TELEMATE, fonwrite::encode(Format::kTelemate, list));
+  ASSERT_EQ(directory.count, 300);
+  for (const Station& station : list) {
+    for (std::size_t length = 0; length < station.name.size(); ++length) {
+      const std::string beginning = station.name.substr(0, length);
+      const DirectoryEntry* entry = find_entry(directory, beginning);
+      if (names.count(beginning) == 0) {
+        EXPECT_EQ(entry, nullptr) << beginning << " of " << station.name;
+      } else {
+        ASSERT_NE(entry, nullptr) << beginning;
+        EXPECT_EQ(entry->name.data(), beginning);
+      }
+    }
   }
 }
 

@@ -167,6 +167,11 @@ TEST(TelixPass, StatesAndKeywords) {
                                      "95-05-12  18:30:00  Baud rate") +
                  elapsed("19:05:30", "00:35:30"),
              kRoadLine, 18},
+            {"a Ctrl-Z ends the log, though more than a buffer follows",
+             call + "\x1a" + std::string(Stream::kBufferSize, 'x') + "\r\n" +
+                 connect("20:00:00", "Box Null") + other("20:00:00") +
+                 elapsed("21:00:00", "00:30:00"),
+             kRoadLine, 18},
             {"an empty line after connect keeps date and start",
              call + connect("20:00:00", "Box Null") + "\r\n" +
                  elapsed("21:00:00", "00:30:00"),
