@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "capture.h"
-#include "charging/call_outputs.h"
-#include "charging/csv_writer.h"
-#include "charging/summary.h"
+#include "report/call_outputs.h"
+#include "report/csv_writer.h"
+#include "report/summary.h"
 #include "fuzz_input.h"
 #include "logscan/usage_log.h"
 

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "charging/calendar.h"
+#include "common/calendar.h"
 
 namespace kalvor {
 namespace {

@@ -1,5 +1,6 @@
 #include "charging/tariff.h"
 
+#include "common/calendar.h"
 #include "gtest/gtest.h"
 
 namespace kalvor {
@@ -87,6 +88,19 @@ TEST(UnitsForCall, TheSumWrapsToSixteenBits) {
   EXPECT_EQ(units_for_call(sunday, at(0, 0, 0), at(9000, 0, 0), 2),
             static_cast<std::int16_t>((seconds + 41) / 42));
   EXPECT_EQ(units_for_call(sunday, at(-5, 0, 0), at(-5, 0, 0), 0), 0);
+}
+
+TEST(Calendar, AHolidayIsPricedAsASundayOnRequest) {
+  const CallDate whit_monday = {5, 6, 1995};
+  for (const auto& [zone, weekday, holiday] :
+       {std::tuple{0, 5, 3}, std::tuple{1, 30, 15}, std::tuple{2, 86, 43}}) {
+    const auto z = static_cast<std::int16_t>(zone);
+    EXPECT_EQ(units_for_call(whit_monday, {10, 0, 0}, {10, 30, 0}, z), weekday);
+    EXPECT_EQ(units_for_call(whit_monday, {10, 0, 0}, {10, 30, 0}, z, true),
+              holiday);
+    EXPECT_EQ(units_for_call({6, 6, 1995}, {10, 0, 0}, {10, 30, 0}, z, true),
+              weekday);
+  }
 }
 
 }  // namespace

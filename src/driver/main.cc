@@ -7,10 +7,10 @@
 #include <ctime>
 #include <optional>
 
-#include "charging/call_outputs.h"
-#include "charging/csv_writer.h"
-#include "charging/statistics.h"
-#include "charging/summary.h"
+#include "report/call_outputs.h"
+#include "report/csv_writer.h"
+#include "report/statistics.h"
+#include "report/summary.h"
 #include "common/file_access.h"
 #include "common/output.h"
 #include "config/zone_config.h"

@@ -3,7 +3,7 @@
 #ifndef KALVOR_LOGSCAN_USAGE_LOG_H_
 #define KALVOR_LOGSCAN_USAGE_LOG_H_
 
-#include "charging/call_outputs.h"
+#include "report/call_outputs.h"
 #include "common/file_access.h"
 #include "common/output.h"
 #include "common/types.h"

@@ -1,10 +1,11 @@
-#include "charging/statistics.h"
+#include "report/statistics.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "capture.h"
+#include "common/calendar.h"
 #include "gtest/gtest.h"
 #include "test_util.h"
 

@@ -1,5 +1,5 @@
 // Handing a priced call on.
-#include "charging/call_outputs.h"
+#include "report/call_outputs.h"
 
 namespace kalvor {
 

@@ -1,14 +1,14 @@
 // Where the units went: the calls, their length, units and price by month of
 // each year, by station and by zone, printed as three tables after the
 // report.
-#ifndef KALVOR_CHARGING_SUMMARY_H_
-#define KALVOR_CHARGING_SUMMARY_H_
+#ifndef KALVOR_REPORT_SUMMARY_H_
+#define KALVOR_REPORT_SUMMARY_H_
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
-#include "charging/statistics.h"
+#include "report/statistics.h"
 #include "common/output.h"
 #include "directory/phone_directory.h"
 
@@ -45,4 +45,4 @@ void print_summary(const Output& out, const Summary& summary,
 
 }  // namespace kalvor
 
-#endif  // KALVOR_CHARGING_SUMMARY_H_
+#endif  // KALVOR_REPORT_SUMMARY_H_

@@ -1,7 +1,7 @@
 // Priced calls as CSV, one record a call, for a spreadsheet or a database:
 // UTF-8, RFC 4180 quoting, LF line ends, names and numbers as stored.
-#ifndef KALVOR_CHARGING_CSV_WRITER_H_
-#define KALVOR_CHARGING_CSV_WRITER_H_
+#ifndef KALVOR_REPORT_CSV_WRITER_H_
+#define KALVOR_REPORT_CSV_WRITER_H_
 
 #include <array>
 #include <cstddef>
@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "charging/statistics.h"
+#include "report/statistics.h"
 #include "common/output.h"
 #include "directory/phone_directory.h"
 
@@ -54,4 +54,4 @@ void write_csv_record(const CsvWriter& csv, const PricedCall& call);
 
 }  // namespace kalvor
 
-#endif  // KALVOR_CHARGING_CSV_WRITER_H_
+#endif  // KALVOR_REPORT_CSV_WRITER_H_

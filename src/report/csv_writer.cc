@@ -1,5 +1,5 @@
 // The CSV record of a call, written directly: it is written for every call.
-#include "charging/csv_writer.h"
+#include "report/csv_writer.h"
 
 #include <cstring>
 

@@ -1,9 +1,8 @@
-#include "charging/calendar.h"
+#include "common/calendar.h"
 
 #include <set>
 #include <string>
 
-#include "charging/tariff.h"
 #include "gtest/gtest.h"
 
 namespace kalvor {
@@ -57,7 +56,7 @@ TEST(Calendar, EasterSunday) {
                               {7, 4, 1996},  {23, 4, 2000}};
   for (const CallDate& date : earlier) {
     EXPECT_EQ(text(easter_sunday(date.year)), text(date));
-    EXPECT_EQ(day_of_week(date.day, date.month, date.year), 0) << text(date);
+    EXPECT_EQ(weekday(date), 0) << text(date);
   }
 }
 
@@ -85,16 +84,40 @@ TEST(Calendar, DaysOfTheirOwnYears) {
   }
 }
 
-TEST(Calendar, AHolidayIsPricedAsASundayOnRequest) {
-  const CallDate whit_monday = {5, 6, 1995};
-  for (const auto& [zone, weekday, holiday] :
-       {std::tuple{0, 5, 3}, std::tuple{1, 30, 15}, std::tuple{2, 86, 43}}) {
-    const auto z = static_cast<std::int16_t>(zone);
-    EXPECT_EQ(units_for_call(whit_monday, {10, 0, 0}, {10, 30, 0}, z), weekday);
-    EXPECT_EQ(units_for_call(whit_monday, {10, 0, 0}, {10, 30, 0}, z, true),
-              holiday);
-    EXPECT_EQ(units_for_call({6, 6, 1995}, {10, 0, 0}, {10, 30, 0}, z, true),
-              weekday);
+// The day after and the weekday, walked day by day from 1 March 1900 to
+// 1 January 10000: each day follows the one before it, and its weekday the
+// one before that; the spans of 28, 29, 30 and 31 days come as the calendar
+// has them.
+TEST(Calendar, DaysFollowEachOtherAndTheirWeekdays) {
+  CallDate date = {1, 3, 1900};
+  EXPECT_EQ(weekday(date), 4);  // a Thursday
+  int days = 0;
+  while (date.year < 10000) {
+    const CallDate next = day_after(date);
+    ASSERT_EQ(text(day_before(next)), text(date));
+    ASSERT_EQ(weekday(next), (weekday(date) + 1) % 7) << text(next);
+    ASSERT_TRUE(is_calendar_date(date)) << text(date);
+    if (next.month != date.month) {
+      ASSERT_EQ(date.day, days_in_month(date.month, date.year));
+      ASSERT_EQ(next.day, 1);
+    }
+    date = next;
+    ++days;
+  }
+  EXPECT_EQ(text(date), "10000-1-1");
+  EXPECT_EQ(days, 2958405);  // as Python's date.toordinal() counts them
+  EXPECT_FALSE(is_calendar_date(date));
+  EXPECT_EQ(weekday({1, 1, 1}), 1);       // a Monday
+  EXPECT_EQ(weekday({29, 2, 2000}), 2);   // a Tuesday, a leap day
+  EXPECT_EQ(weekday({1, 3, 2100}), 1);    // 2100 has no leap day
+  EXPECT_EQ(weekday({31, 12, 9999}), 5);  // a Friday
+  EXPECT_EQ(text(day_before({1, 1, 1996})), "1995-12-31");
+  EXPECT_EQ(text(day_after({28, 2, 1900})), "1900-3-1");
+  for (const CallDate& not_one :
+       {CallDate{0, 1, 1996}, CallDate{32, 1, 1996}, CallDate{29, 2, 1997},
+        CallDate{1, 0, 1996}, CallDate{1, 13, 1996}, CallDate{1, 1, 0},
+        CallDate{30, 2, 2000}, CallDate{29, 2, 1900}}) {
+    EXPECT_FALSE(is_calendar_date(not_one)) << text(not_one);
   }
 }
 

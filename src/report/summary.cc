@@ -1,5 +1,5 @@
 // The summary tables: every row has the same value columns.
-#include "charging/summary.h"
+#include "report/summary.h"
 
 #include <algorithm>
 #include <cstring>

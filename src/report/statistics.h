@@ -1,6 +1,6 @@
 // The unit counters of a run, the line of the per-call list and the report.
-#ifndef KALVOR_CHARGING_STATISTICS_H_
-#define KALVOR_CHARGING_STATISTICS_H_
+#ifndef KALVOR_REPORT_STATISTICS_H_
+#define KALVOR_REPORT_STATISTICS_H_
 
 #include <array>
 #include <cstdint>
@@ -52,9 +52,6 @@ struct PricedCall {
 // of `now`, `yesterday` as the calendar day before it.
 void reset_statistics(UnitStatistics& stats, std::time_t now);
 
-// The calendar day before `date` (Gregorian).
-CallDate day_before(const CallDate& date);
-
 void set_date_range(UnitStatistics& stats, const CallDate& from,
                     const CallDate& to);
 
@@ -84,4 +81,4 @@ void print_report(const Output& out, const UnitStatistics& stats);
 
 }  // namespace kalvor
 
-#endif  // KALVOR_CHARGING_STATISTICS_H_
+#endif  // KALVOR_REPORT_STATISTICS_H_

@@ -1,4 +1,4 @@
-#include "charging/csv_writer.h"
+#include "report/csv_writer.h"
 
 #include <cstring>
 #include <string>

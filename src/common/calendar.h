@@ -1,7 +1,8 @@
-// The calendar that pricing and counting need: month lengths, Easter, and the
-// nationwide public holidays of Germany.
-#ifndef KALVOR_CHARGING_CALENDAR_H_
-#define KALVOR_CHARGING_CALENDAR_H_
+// The calendar that pricing and counting need: month lengths, weekdays, the
+// days before and after a date, Easter, and the nationwide public holidays of
+// Germany.
+#ifndef KALVOR_COMMON_CALENDAR_H_
+#define KALVOR_COMMON_CALENDAR_H_
 
 #include <cstdint>
 
@@ -18,6 +19,18 @@ constexpr bool is_leap_year(int year) {
 // The days of `month` (1 to 12) of `year`; 31 for any other month.
 std::int16_t days_in_month(std::int16_t month, std::int16_t year);
 
+// Whether `date` is a day of the calendar from 1 January of the year 1 to
+// 31 December 9999.
+bool is_calendar_date(const CallDate& date);
+
+// 0 Sunday to 6 Saturday, by the Gregorian calendar, for a date of the
+// calendar.
+std::int16_t weekday(const CallDate& date);
+
+// The calendar day before and after `date` (Gregorian).
+CallDate day_before(const CallDate& date);
+CallDate day_after(const CallDate& date);
+
 // Easter Sunday of `year` by the Gregorian computus.
 CallDate easter_sunday(std::int16_t year);
 
@@ -30,4 +43,4 @@ bool is_public_holiday(const CallDate& date);
 
 }  // namespace kalvor
 
-#endif  // KALVOR_CHARGING_CALENDAR_H_
+#endif  // KALVOR_COMMON_CALENDAR_H_

@@ -1,5 +1,5 @@
 // Counting priced calls and printing them, in code page 437.
-#include "charging/statistics.h"
+#include "report/statistics.h"
 
 #include <bit>
 #include <cstring>
@@ -8,7 +8,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "charging/calendar.h"
+#include "common/calendar.h"
 #include "common/text.h"
 
 namespace kalvor {
@@ -106,17 +106,6 @@ long mark(std::int64_t units) {
 }
 long pfennig(std::int64_t units) {
   return static_cast<long>(units * kPfennigPerUnit % 100);
-}
-
-CallDate day_before(const CallDate& date) {
-  if (date.day > 1) {
-    return {static_cast<std::int16_t>(date.day - 1), date.month, date.year};
-  }
-  if (date.month > 1) {
-    const auto month = static_cast<std::int16_t>(date.month - 1);
-    return {days_in_month(month, date.year), month, date.year};
-  }
-  return {31, 12, static_cast<std::int16_t>(date.year - 1)};
 }
 
 void reset_statistics(UnitStatistics& stats, std::time_t now) {

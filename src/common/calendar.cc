@@ -1,10 +1,8 @@
 // Easter by the anonymous Gregorian computus, and a table of the fixed
 // holidays with the years they were kept.
-#include "charging/calendar.h"
+#include "common/calendar.h"
 
 #include <array>
-
-#include "charging/tariff.h"
 
 namespace kalvor {
 namespace {
@@ -45,6 +43,45 @@ int day_of_year(const CallDate& date) {
 }
 
 }  // namespace
+
+bool is_calendar_date(const CallDate& date) {
+  return date.year >= 1 && date.year <= 9999 && date.month >= 1 &&
+         date.month <= 12 && date.day >= 1 &&
+         date.day <= days_in_month(date.month, date.year);
+}
+
+std::int16_t weekday(const CallDate& date) {
+  // Each month's offset from March on, with the year counted from March so
+  // that its leap day comes last.
+  constexpr std::array<int, 12> kOffsets = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+  const bool known_month = date.month >= 1 && date.month <= 12;
+  const int month = known_month ? date.month : 1;
+  const int year = date.year - (month < 3 ? 1 : 0);
+  const int sum = year + year / 4 - year / 100 + year / 400 +
+                  kOffsets[static_cast<std::size_t>(month - 1)] + date.day;
+  return static_cast<std::int16_t>(((sum % 7) + 7) % 7);
+}
+
+CallDate day_before(const CallDate& date) {
+  if (date.day > 1) {
+    return {static_cast<std::int16_t>(date.day - 1), date.month, date.year};
+  }
+  if (date.month > 1) {
+    const auto month = static_cast<std::int16_t>(date.month - 1);
+    return {days_in_month(month, date.year), month, date.year};
+  }
+  return {31, 12, static_cast<std::int16_t>(date.year - 1)};
+}
+
+CallDate day_after(const CallDate& date) {
+  if (date.day < days_in_month(date.month, date.year)) {
+    return {static_cast<std::int16_t>(date.day + 1), date.month, date.year};
+  }
+  if (date.month < 12) {
+    return {1, static_cast<std::int16_t>(date.month + 1), date.year};
+  }
+  return {1, 1, static_cast<std::int16_t>(date.year + 1)};
+}
 
 std::int16_t days_in_month(std::int16_t month, std::int16_t year) {
   constexpr std::array<std::int16_t, 12> kDays = {31, 28, 31, 30, 31, 30,
@@ -92,8 +129,7 @@ bool is_public_holiday(const CallDate& date) {
     if (after_easter == offset) return true;
   }
   return date.year <= kLastRepentanceDay && date.month == 11 &&
-         date.day >= 16 && date.day <= 22 &&
-         day_of_week(date.day, date.month, date.year) == kWednesday;
+         date.day >= 16 && date.day <= 22 && weekday(date) == kWednesday;
 }
 
 }  // namespace kalvor

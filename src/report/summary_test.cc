@@ -1,4 +1,4 @@
-#include "charging/summary.h"
+#include "report/summary.h"
 
 #include <cstring>
 #include <string>

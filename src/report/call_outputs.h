@@ -1,11 +1,11 @@
 // The one place a priced call goes: the counters, and each output that is
 // on (the list line, the CSV record, the summary tables).
-#ifndef KALVOR_CHARGING_CALL_OUTPUTS_H_
-#define KALVOR_CHARGING_CALL_OUTPUTS_H_
+#ifndef KALVOR_REPORT_CALL_OUTPUTS_H_
+#define KALVOR_REPORT_CALL_OUTPUTS_H_
 
-#include "charging/csv_writer.h"
-#include "charging/statistics.h"
-#include "charging/summary.h"
+#include "report/csv_writer.h"
+#include "report/statistics.h"
+#include "report/summary.h"
 #include "common/output.h"
 
 namespace kalvor {
@@ -23,4 +23,4 @@ void record_call(CallOutputs& outputs, const PricedCall& call);
 
 }  // namespace kalvor
 
-#endif  // KALVOR_CHARGING_CALL_OUTPUTS_H_
+#endif  // KALVOR_REPORT_CALL_OUTPUTS_H_
