@@ -119,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const bool list = (data[0] & 4) != 0;
   ScanOptions options;
   options.quiet = (data[0] & 8) != 0;
-  options.holidays = (data[0] & 32) != 0;
+  options.tariff.holidays = (data[0] & 32) != 0;
   const bool ranged = (data[0] & 16) != 0;
 
   PhoneDirectory directory;

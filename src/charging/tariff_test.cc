@@ -90,7 +90,7 @@ TEST(UnitsForCall, TheSumWrapsToSixteenBits) {
   EXPECT_EQ(units_for_call(sunday, at(-5, 0, 0), at(-5, 0, 0), 0), 0);
 }
 
-TEST(Calendar, AHolidayIsPricedAsASundayOnRequest) {
+TEST(UnitsForCall, AHolidayIsPricedAsASundayOnRequest) {
   const CallDate whit_monday = {5, 6, 1995};
   for (const auto& [zone, weekday, holiday] :
        {std::tuple{0, 5, 3}, std::tuple{1, 30, 15}, std::tuple{2, 86, 43}}) {

@@ -26,9 +26,19 @@ constexpr std::array<FixedHoliday, 7> kFixedHolidays = {{
     {12, 26, kFirstYear, kLastYear},
 }};
 
-// Good Friday, Easter Monday, Ascension Day and Whit Monday, in days after
-// Easter Sunday.
-constexpr std::array<int, 4> kEasterOffsets = {-2, 1, 39, 50};
+// The days that Easter moves, in days after Easter Sunday: Good Friday,
+// Easter Sunday, Easter Monday, Ascension Day, Whit Sunday and Whit Monday.
+// Two of them are Sundays, holidays that no working day loses.
+struct EasterDay {
+  int offset;
+  bool sunday;
+};
+constexpr std::array<EasterDay, 6> kEasterDays = {
+    {{-2, false}, {0, true}, {1, false}, {39, false}, {49, true}, {50, false}}};
+// Easter Sunday falls from 22 March to 25 April, so these days from 20 March
+// to 14 June.
+constexpr std::int16_t kFirstEasterMonth = 3;
+constexpr std::int16_t kLastEasterMonth = 6;
 
 // The Day of Prayer and Repentance: the Wednesday from 16 to 22 November.
 constexpr std::int16_t kLastRepentanceDay = 1994;
@@ -111,7 +121,7 @@ CallDate easter_sunday(std::int16_t year) {
           year};
 }
 
-bool is_public_holiday(const CallDate& date) {
+bool is_public_holiday(const CallDate& date, bool with_easter_sundays) {
   if (date.year < kFirstYear || date.year > kLastYear || date.month < 1 ||
       date.month > 12 || date.day < 1 ||
       date.day > days_in_month(date.month, date.year)) {
@@ -123,10 +133,15 @@ bool is_public_holiday(const CallDate& date) {
       return true;
     }
   }
-  const int after_easter =
-      day_of_year(date) - day_of_year(easter_sunday(date.year));
-  for (const int offset : kEasterOffsets) {
-    if (after_easter == offset) return true;
+  if (date.month >= kFirstEasterMonth && date.month <= kLastEasterMonth) {
+    const int after_easter =
+        day_of_year(date) - day_of_year(easter_sunday(date.year));
+    for (const EasterDay& easter_day : kEasterDays) {
+      if (after_easter == easter_day.offset &&
+          (with_easter_sundays || !easter_day.sunday)) {
+        return true;
+      }
+    }
   }
   return date.year <= kLastRepentanceDay && date.month == 11 &&
          date.day >= 16 && date.day <= 22 && weekday(date) == kWednesday;

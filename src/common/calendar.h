@@ -37,9 +37,10 @@ CallDate easter_sunday(std::int16_t year);
 // Whether `date` is a nationwide public holiday in Germany, for the years
 // 1950 to 2099: 1 January, Good Friday, Easter Monday, 1 May, Ascension Day,
 // Whit Monday, 17 June (1954 to 1990), 3 October (from 1990), 31 October
-// 2017, the Day of Prayer and Repentance (up to 1994), 25 and 26 December.
-// A date that is not a calendar date is none.
-bool is_public_holiday(const CallDate& date);
+// 2017, the Day of Prayer and Repentance (up to 1994), 25 and 26 December;
+// `with_easter_sundays` counts Easter Sunday and Whit Sunday as well. A date
+// that is not a calendar date is none.
+bool is_public_holiday(const CallDate& date, bool with_easter_sundays = false);
 
 }  // namespace kalvor
 

@@ -14,11 +14,12 @@ std::string text(const CallDate& d) {
 }
 
 // Every holiday of a year, found by asking for each of its days.
-std::set<std::string> holidays_of(std::int16_t year) {
+std::set<std::string> holidays_of(std::int16_t year,
+                                  bool with_easter_sundays = false) {
   std::set<std::string> found;
   for (std::int16_t month = 1; month <= 12; ++month) {
     for (std::int16_t day = 1; day <= days_in_month(month, year); ++day) {
-      if (is_public_holiday({day, month, year})) {
+      if (is_public_holiday({day, month, year}, with_easter_sundays)) {
         found.insert(text({day, month, year}));
       }
     }
@@ -35,6 +36,18 @@ TEST(Calendar, TheHolidaysOfTwoWholeYears) {
             (std::set<std::string>{"1996-1-1", "1996-4-5", "1996-4-8",
                                    "1996-5-1", "1996-5-16", "1996-5-27",
                                    "1996-10-3", "1996-12-25", "1996-12-26"}));
+  // With Easter and Whit Sunday: Easter in March (and Ascension on 1 May),
+  // and Whit Sunday and Monday in June.
+  EXPECT_EQ(
+      holidays_of(2008, true),
+      (std::set<std::string>{"2008-1-1", "2008-3-21", "2008-3-23", "2008-3-24",
+                             "2008-5-1", "2008-5-11", "2008-5-12", "2008-10-3",
+                             "2008-12-25", "2008-12-26"}));
+  EXPECT_EQ(
+      holidays_of(2011, true),
+      (std::set<std::string>{"2011-1-1", "2011-4-22", "2011-4-24", "2011-4-25",
+                             "2011-5-1", "2011-6-2", "2011-6-12", "2011-6-13",
+                             "2011-10-3", "2011-12-25", "2011-12-26"}));
 }
 
 TEST(Calendar, EasterSunday) {

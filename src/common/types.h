@@ -26,6 +26,15 @@ enum class TerminalKind : std::int16_t {
   TELEMATE = 3,
 };
 
+// The distance zones of the telephone tariffs from 1996 on: the local
+// network, up to 50 and up to 200 kilometres, and farther.
+enum class TariffZone : std::int16_t {
+  kCity = 0,
+  kRegion50 = 1,
+  kRegion200 = 2,
+  kFern = 3,
+};
+
 // Neither record is checked against the calendar or the clock.
 struct CallDate {
   std::int16_t day = 0;

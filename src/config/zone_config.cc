@@ -41,15 +41,42 @@ Section section_named(const char* name) {
   return Section::kNone;
 }
 
-void add_prefix(ZoneTable& zones, const char* line, std::int16_t zone) {
+void add_prefix(std::array<ZonePrefix, ZoneTable::kCapacity>& records,
+                std::int16_t& count, const char* line, std::int16_t zone) {
   // Lines beyond the table's capacity are passed over.
-  if (static_cast<std::size_t>(zones.count) >= ZoneTable::kCapacity) return;
-  ZonePrefix& record = zones.records[static_cast<std::size_t>(zones.count++)];
+  if (static_cast<std::size_t>(count) >= ZoneTable::kCapacity) return;
+  ZonePrefix& record = records[static_cast<std::size_t>(count++)];
   const std::size_t length =
       std::min(std::strlen(line), record.prefix.size() - 1);
   std::memcpy(record.prefix.data(), line, length);
   record.prefix[length] = '\0';
   record.zone = zone;
+}
+
+void sort_prefixes(std::array<ZonePrefix, ZoneTable::kCapacity>& records,
+                   std::int16_t count) {
+  std::sort(records.begin(), records.begin() + count,
+            [](const ZonePrefix& a, const ZonePrefix& b) {
+              return std::strcmp(a.prefix.data(), b.prefix.data()) < 0;
+            });
+}
+
+// The first of the sorted prefixes that begins `number`, ASCII case ignored;
+// nullptr when none does.
+const ZonePrefix* find_prefix(
+    const std::array<ZonePrefix, ZoneTable::kCapacity>& records,
+    std::int16_t count, const char* number) {
+  for (std::int16_t i = 0; i < count; ++i) {
+    const ZonePrefix& record = records[static_cast<std::size_t>(i)];
+    const char* p = record.prefix.data();
+    const char* n = number;
+    while (*p != '\0' && *n != '\0' && ascii_lower(*p) == ascii_lower(*n)) {
+      ++p;
+      ++n;
+    }
+    if (*p == '\0') return &record;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -66,10 +93,13 @@ void read_configuration(Stream& file, ZoneTable& zones, TerminalKind& kind) {
     }
     switch (section) {
       case Section::kZone0:
-        add_prefix(zones, line.data(), 0);
+        add_prefix(zones.records, zones.count, line.data(), 0);
         break;
       case Section::kZone1:
-        add_prefix(zones, line.data(), 1);
+        add_prefix(zones.records, zones.count, line.data(), 1);
+        break;
+      case Section::kZone2:
+        add_prefix(zones.region_200, zones.region_200_count, line.data(), 2);
         break;
       case Section::kTermprog:
         for (const TerminalKeyword& k : kTerminalKeywords) {
@@ -77,31 +107,29 @@ void read_configuration(Stream& file, ZoneTable& zones, TerminalKind& kind) {
         }
         break;
       case Section::kNone:
-      case Section::kZone2:
       case Section::kZone3:
         break;
     }
   }
   file.close();
-  std::sort(zones.records.begin(), zones.records.begin() + zones.count,
-            [](const ZonePrefix& a, const ZonePrefix& b) {
-              return std::strcmp(a.prefix.data(), b.prefix.data()) < 0;
-            });
+  sort_prefixes(zones.records, zones.count);
+  sort_prefixes(zones.region_200, zones.region_200_count);
 }
 
 std::int16_t zone_of_number(const ZoneTable& zones, const char* number) {
   if (number[0] != '0') return 0;
-  for (std::int16_t i = 0; i < zones.count; ++i) {
-    const ZonePrefix& record = zones.records[static_cast<std::size_t>(i)];
-    const char* p = record.prefix.data();
-    const char* n = number;
-    while (*p != '\0' && *n != '\0' && ascii_lower(*p) == ascii_lower(*n)) {
-      ++p;
-      ++n;
-    }
-    if (*p == '\0') return record.zone;
-  }
-  return 2;
+  const ZonePrefix* record = find_prefix(zones.records, zones.count, number);
+  return record != nullptr ? record->zone : 2;
+}
+
+TariffZone tariff_zone_of_number(const ZoneTable& zones, std::int16_t zone,
+                                 const char* number) {
+  if (zone == 0) return TariffZone::kCity;
+  if (zone == 1) return TariffZone::kRegion50;
+  return find_prefix(zones.region_200, zones.region_200_count, number) !=
+                 nullptr
+             ? TariffZone::kRegion200
+             : TariffZone::kFern;
 }
 
 }  // namespace kalvor

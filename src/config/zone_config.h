@@ -1,5 +1,6 @@
-// The configuration kalvor.cfg: which terminal program is in use, and which
-// dialling prefixes belong to charge zone 0 and zone 1.
+// The configuration kalvor.cfg: which terminal program is in use, which
+// dialling prefixes belong to charge zone 0 and zone 1, and which numbers of
+// zone 2 lie within 200 kilometres.
 #ifndef KALVOR_CONFIG_ZONE_CONFIG_H_
 #define KALVOR_CONFIG_ZONE_CONFIG_H_
 
@@ -19,11 +20,15 @@ struct ZonePrefix {
   std::int16_t zone = 0;         // 0 or 1
 };
 
-// Sorted by prefix, as unsigned bytes, once the file has been read.
+// Sorted by prefix, as unsigned bytes, once the file has been read. The
+// prefixes of the #ZONE2 section, a table of their own, are those of Region
+// 200 for the tariffs from 1996 on, and are used by them alone.
 struct ZoneTable {
   static constexpr std::size_t kCapacity = 200;
   std::array<ZonePrefix, kCapacity> records{};
   std::int16_t count = 0;
+  std::array<ZonePrefix, kCapacity> region_200{};
+  std::int16_t region_200_count = 0;
 };
 
 // Reads the configuration from the open text stream `file` to its end, fills
@@ -35,6 +40,12 @@ void read_configuration(Stream& file, ZoneTable& zones, TerminalKind& kind);
 // otherwise the zone of the first prefix in sorted order that begins it
 // (ASCII case ignored), or 2 when none does.
 std::int16_t zone_of_number(const ZoneTable& zones, const char* number);
+
+// The tariff zone from 1996 on of a number of charge zone `zone`: City for
+// zone 0, Region 50 for zone 1, Region 200 for zone 2 when a #ZONE2 prefix
+// begins the number (ASCII case ignored), Fern otherwise.
+TariffZone tariff_zone_of_number(const ZoneTable& zones, std::int16_t zone,
+                                 const char* number);
 
 }  // namespace kalvor
 

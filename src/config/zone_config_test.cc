@@ -120,5 +120,35 @@ TEST(ZoneOfNumber, Cases) {
   EXPECT_EQ(zone_of_number(ZoneTable{}, "0711"), 2);
 }
 
+// The #ZONE2 prefixes make Region 200 of zone 2, as the zone prefixes are
+// read: cut to five characters, ASCII case ignored, two hundred of them.
+TEST(TariffZoneOfNumber, Cases) {
+  std::string text =
+      "#ZONE1\n0711\n#ZONE2\n030\n0621Mannheim\n0a\n0711\n"
+      "#ZONE3\n089\n";
+  for (int i = 0; i < 250; ++i) {
+    text += (i == 0 ? "#ZONE2\n0" : "0") + std::to_string(1000 + i) + "\n";
+  }
+  const Configuration config = read(text);
+  EXPECT_EQ(config.zones.region_200_count, 200);
+  EXPECT_EQ(prefixes(config.zones), std::vector<std::string>{"0711/1"});
+  const struct {
+    const char* number;
+    TariffZone tariff_zone;
+  } cases[] = {
+      {"4711", TariffZone::kCity},       {"0711 1", TariffZone::kRegion50},
+      {"030 1", TariffZone::kRegion200}, {"0621M", TariffZone::kRegion200},
+      {"0621", TariffZone::kFern},       {"0A1", TariffZone::kRegion200},
+      {"089 1", TariffZone::kFern},      {"01195", TariffZone::kRegion200},
+      {"01196 1", TariffZone::kFern},  // the 201st line is ignored
+  };
+  for (const auto& c : cases) {
+    const std::int16_t zone = zone_of_number(config.zones, c.number);
+    EXPECT_EQ(tariff_zone_of_number(config.zones, zone, c.number),
+              c.tariff_zone)
+        << c.number;
+  }
+}
+
 }  // namespace
 }  // namespace kalvor

@@ -116,6 +116,8 @@ void load_directory(Stream& file, TerminalKind kind, const ZoneTable& zones,
   for (std::int16_t i = 0; i < directory.count; ++i) {
     DirectoryEntry& entry = directory.entries[static_cast<std::size_t>(i)];
     entry.zone = zone_of_number(zones, entry.number.data());
+    entry.tariff_zone =
+        tariff_zone_of_number(zones, entry.zone, entry.number.data());
   }
 }
 

@@ -32,9 +32,10 @@ constexpr DirectoryFormat kTelemateFormat = {0, 131, 0, 29, 64, 21};
 constexpr std::size_t kTelixCountOffset = 6;
 
 struct DirectoryEntry {
-  std::array<char, 30> name{};    // at most 29 bytes and NUL
-  std::array<char, 22> number{};  // at most 21 bytes and NUL
-  std::int16_t zone = 0;          // 0, 1 or 2
+  std::array<char, 30> name{};                 // at most 29 bytes and NUL
+  std::array<char, 22> number{};               // at most 21 bytes and NUL
+  std::int16_t zone = 0;                       // 0, 1 or 2
+  TariffZone tariff_zone = TariffZone::kCity;  // from 1996 on
 };
 
 // Sorted by name, as unsigned bytes, once loaded.
@@ -52,9 +53,9 @@ struct PhoneDirectory {
 const DirectoryFormat& directory_format(TerminalKind kind);
 
 // Reads the directory from the open binary stream `file` in the format of
-// `kind`, sorts it and gives every entry its zone. Partial records at the end
-// and records beyond 300 are passed over; the stream is left wherever it
-// stopped.
+// `kind`, sorts it and gives every entry its zone and tariff zone. Partial
+// records at the end and records beyond 300 are passed over; the stream is left
+// wherever it stopped.
 void load_directory(Stream& file, TerminalKind kind, const ZoneTable& zones,
                     PhoneDirectory& directory);
 

@@ -54,6 +54,7 @@ struct LongOptions {
   bool csv = false;              // --csv: a CSV record for every call
   bool summary = false;          // --summary: the tables after the report
   bool holidays = false;  // --holidays: public holidays at the cheap rate
+  bool dated = false;     // --dated: the tariff of each call's own day
 };
 
 // Looks for the long options among the arguments before any "--". Any other

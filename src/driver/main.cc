@@ -139,6 +139,7 @@ int run(int count, const char* const* arguments,
   CallOutputs outputs{stats};
   if (options.csv) {
     start_csv(csv.emplace(), out, directory);
+    csv->exact_money = options.dated;
     outputs.csv = &*csv;
   } else if (command.switches.list != 0) {
     outputs.list = &out;
@@ -146,7 +147,8 @@ int run(int count, const char* const* arguments,
   if (options.summary) outputs.summary = &summary.emplace();
   ScanOptions scan;
   scan.quiet = command.switches.quiet != 0;
-  scan.holidays = options.holidays;
+  scan.tariff.holidays = options.holidays;
+  scan.tariff.dated = options.dated;
   scan_usage_log(file, kind, scan, directory, outputs, messages);
   if (options.csv) return 0;
   print_report(out, stats);

@@ -88,7 +88,8 @@ struct Scan {
   CallTime end;
   const DirectoryEntry* entry = nullptr;
   std::int16_t zone = 0;
-  std::int16_t last_units = 0;
+  TariffZone tariff_zone = TariffZone::kCity;
+  Charge last;
 
   // Reads every line of the log and has `step` take each.
   template <typename Step>
@@ -111,17 +112,19 @@ struct Scan {
       return false;
     }
     zone = entry->zone;
+    tariff_zone = entry->tariff_zone;
     return true;
   }
 
   void price() {
-    const std::int16_t units =
-        units_for_call(date, start, end, zone, options.holidays);
+    const Charge charge =
+        price_call(date, start, end, zone, tariff_zone, options.tariff);
     const auto place =
         static_cast<std::int16_t>(entry - directory.entries.data());
-    record_call(outputs, {entry, place, date, start, end,
-                          call_seconds(start, end), zone, units});
-    last_units = units;
+    record_call(outputs,
+                {entry, place, date, start, end, call_seconds(start, end), zone,
+                 charge.units, charge.money});
+    last = charge;
   }
 };
 
@@ -257,7 +260,7 @@ void scan_usage_log(Stream& log, TerminalKind kind, ScanOptions options,
       break;
   }
   log.close();
-  set_last_call(outputs.stats, scan.last_units);
+  set_last_call(outputs.stats, scan.last.units, scan.last.money);
 }
 
 }  // namespace kalvor

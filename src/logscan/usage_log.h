@@ -3,11 +3,12 @@
 #ifndef KALVOR_LOGSCAN_USAGE_LOG_H_
 #define KALVOR_LOGSCAN_USAGE_LOG_H_
 
-#include "report/call_outputs.h"
+#include "charging/pricing.h"
 #include "common/file_access.h"
 #include "common/output.h"
 #include "common/types.h"
 #include "directory/phone_directory.h"
+#include "report/call_outputs.h"
 
 namespace kalvor {
 
@@ -20,14 +21,14 @@ void parse_telix_date(const char* text, CallDate& date);     // yy mm dd
 void parse_telemate_date(const char* text, CallDate& date);  // mm dd yy
 
 struct ScanOptions {
-  bool quiet = false;     // no message for a name missing from the directory
-  bool holidays = false;  // a call on a public holiday priced as on a Sunday
+  bool quiet = false;  // no message for a name missing from the directory
+  TariffOptions tariff;
 };
 
 // Reads the open usage log `log` in the dialect of `kind` to its end and
 // closes it. Every completed call is priced and handed to `outputs`; a called
 // name missing from `directory` is reported on `messages` unless `quiet`.
-// The last call's units go to the statistics of `outputs`.
+// The last call's units and money go to the statistics of `outputs`.
 void scan_usage_log(Stream& log, TerminalKind kind, ScanOptions options,
                     const PhoneDirectory& directory, CallOutputs& outputs,
                     const Output& messages);

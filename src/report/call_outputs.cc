@@ -4,10 +4,10 @@
 namespace kalvor {
 
 void record_call(CallOutputs& outputs, const PricedCall& call) {
-  count_call(outputs.stats, call.date, call.units);
+  count_call(outputs.stats, call.date, call.units, call.money);
   if (outputs.list != nullptr) {
     print_call_line(*outputs.list, *call.entry, call.date, call.start, call.end,
-                    call.units);
+                    call.units, call.money);
   }
   if (outputs.csv == nullptr && outputs.summary == nullptr) return;
   if (outputs.stats.range_active == 1 &&

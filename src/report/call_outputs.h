@@ -3,10 +3,10 @@
 #ifndef KALVOR_REPORT_CALL_OUTPUTS_H_
 #define KALVOR_REPORT_CALL_OUTPUTS_H_
 
+#include "common/output.h"
 #include "report/csv_writer.h"
 #include "report/statistics.h"
 #include "report/summary.h"
-#include "common/output.h"
 
 namespace kalvor {
 

@@ -102,8 +102,25 @@ char* put_usual_time(char* out, const CallTime& time) {
 }
 
 // Everything but the station's fields, which `station` writes.
+// Mark with two places, the amount rounded as the report shows it, or with
+// three, the exact amount; a minus sign before a negative one.
+char* put_money(char* out, std::int64_t money, bool exact) {
+  const std::int64_t amount = exact ? money : rounded_pfennig(money);
+  const std::int64_t magnitude = amount < 0 ? -amount : amount;
+  if (amount < 0) *out++ = '-';
+  if (exact) {
+    out = put_number(out, magnitude / 1000);
+    *out++ = '.';
+    return put_number(out, magnitude % 1000, 3);
+  }
+  out = put_number(out, magnitude / 100);
+  *out++ = '.';
+  return put_number(out, magnitude % 100, 2);
+}
+
 template <typename Station>
-std::size_t format_record(const PricedCall& call, char* out, Station station) {
+std::size_t format_record(const PricedCall& call, bool exact, char* out,
+                          Station station) {
   if (!kPlainPaths && is_usual(call)) {
     char* p = put2(out, call.date.year / 100);
     p = put2(p, call.date.year % 100);
@@ -124,10 +141,7 @@ std::size_t format_record(const PricedCall& call, char* out, Station station) {
     *p++ = ',';
     p = put_number(p, call.units);
     *p++ = ',';
-    const auto pfennig = static_cast<int>(call.units * kPfennigPerUnit);
-    p = put_number(p, pfennig / 100);
-    *p = '.';
-    p = put2(p + 1, pfennig % 100);
+    p = put_money(p, call.money, exact);
     *p++ = '\n';
     return static_cast<std::size_t>(p - out);
   }
@@ -149,12 +163,7 @@ std::size_t format_record(const PricedCall& call, char* out, Station station) {
   *p++ = ',';
   p = put_number(p, call.units);
   *p++ = ',';
-  const std::int64_t pfennig = std::int64_t{call.units} * kPfennigPerUnit;
-  const std::int64_t magnitude = pfennig < 0 ? -pfennig : pfennig;
-  if (pfennig < 0) *p++ = '-';
-  p = put_number(p, magnitude / 100);
-  *p++ = '.';
-  p = put_number(p, magnitude % 100, 2);
+  p = put_money(p, call.money, exact);
   *p++ = '\n';
   return static_cast<std::size_t>(p - out);
 }
@@ -198,7 +207,7 @@ void start_csv(CsvWriter& csv, const Output& out,
 std::size_t format_csv_record(const CsvWriter& csv, const PricedCall& call,
                               char* out) {
   if (!is_known(csv, call)) return 0;
-  return format_record(call, out, [&](char* p) {
+  return format_record(call, csv.exact_money, out, [&](char* p) {
     const auto place = static_cast<std::size_t>(call.place);
     std::memcpy(p, csv.stations[place].data(), csv.station_lengths[place]);
     return p + csv.station_lengths[place];
@@ -211,9 +220,9 @@ void write_csv_record(const CsvWriter& csv, const PricedCall& call) {
     // The straightforward way: the fields quoted for each record, the whole
     // record translated on its way out.
     if (call.entry == nullptr) return;
-    const std::size_t length = format_record(call, record.data(), [&](char* p) {
-      return put_station(p, *call.entry);
-    });
+    const std::size_t length =
+        format_record(call, csv.exact_money, record.data(),
+                      [&](char* p) { return put_station(p, *call.entry); });
     write_text(csv.out, record.data(), length);
     return;
   }

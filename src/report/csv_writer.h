@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <string_view>
 
-#include "report/statistics.h"
 #include "common/output.h"
 #include "directory/phone_directory.h"
+#include "report/statistics.h"
 
 namespace kalvor {
 
@@ -28,6 +28,9 @@ inline constexpr std::size_t kMaxCsvRecord = kMaxCsvStation + 128;
 // ready once, as every record of the entry writes them.
 struct CsvWriter {
   Output out = Output(nullptr, Encoding::kUtf8);
+  // The price with three places, exact to the tenth of a Pfennig, so that the
+  // column adds up to the total; otherwise with two, as the report shows it.
+  bool exact_money = false;
   std::array<std::array<char, kMaxCsvStation>, PhoneDirectory::kCapacity>
       stations;
   std::array<std::uint8_t, PhoneDirectory::kCapacity> station_lengths{};
@@ -45,8 +48,7 @@ void start_csv(CsvWriter& csv, const Output& out,
 
 // Formats the record of `call` into `out` (room for kMaxCsvRecord bytes), its
 // line feed included, and returns its length: date YYYY-MM-DD, start and end
-// hh:mm:ss, seconds, name, number, zone, units and the price in Mark with
-// two places.
+// hh:mm:ss, seconds, name, number, zone, units and the price in Mark.
 std::size_t format_csv_record(const CsvWriter& csv, const PricedCall& call,
                               char* out);
 

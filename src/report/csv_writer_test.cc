@@ -53,7 +53,8 @@ struct Stations {
             end,
             seconds,
             zone,
-            units};
+            units,
+            units * 230};  // 23 Pfennig a unit
   }
   std::string record(const PricedCall& call) const {
     char out[kMaxCsvRecord];

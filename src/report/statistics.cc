@@ -101,11 +101,13 @@ std::int32_t date_key(const CallDate& date) {
 
 }  // namespace
 
-long mark(std::int64_t units) {
-  return static_cast<long>(units * kPfennigPerUnit / 100);
+std::int64_t rounded_pfennig(std::int64_t money) {
+  return money >= 0 ? (money + 5) / 10 : -((5 - money) / 10);
 }
-long pfennig(std::int64_t units) {
-  return static_cast<long>(units * kPfennigPerUnit % 100);
+
+ShownMoney shown_money(std::int64_t money) {
+  const std::int64_t pfennig = rounded_pfennig(money);
+  return {static_cast<long>(pfennig / 100), static_cast<long>(pfennig % 100)};
 }
 
 void reset_statistics(UnitStatistics& stats, std::time_t now) {
@@ -141,36 +143,53 @@ bool in_date_range(const UnitStatistics& stats, const CallDate& date) {
          compare_dates(stats.range_to, date) >= 0;
 }
 
-void count_call(UnitStatistics& stats, const CallDate& date,
-                std::int16_t units) {
+void count_call(UnitStatistics& stats, const CallDate& date, std::int16_t units,
+                std::int64_t money) {
   if (date.month >= 1 && date.month <= 12) {
-    stats.monthly_units[static_cast<std::size_t>(date.month - 1)] += units;
+    const auto month = static_cast<std::size_t>(date.month - 1);
+    stats.monthly_units[month] += units;
+    stats.monthly_money[month] += money;
   }
   stats.total_units += units;
+  stats.total_money += money;
   if (date.month == stats.today.month && date.year == stats.today.year) {
     stats.this_month_units += units;
-    if (date.day == stats.today.day) stats.today_units += units;
+    stats.this_month_money += money;
+    if (date.day == stats.today.day) {
+      stats.today_units += units;
+      stats.today_money += money;
+    }
   }
-  if (compare_dates(date, stats.yesterday) == 0) stats.yesterday_units += units;
-  if (in_date_range(stats, date)) stats.range_units += units;
+  if (compare_dates(date, stats.yesterday) == 0) {
+    stats.yesterday_units += units;
+    stats.yesterday_money += money;
+  }
+  if (in_date_range(stats, date)) {
+    stats.range_units += units;
+    stats.range_money += money;
+  }
 }
 
-void set_last_call(UnitStatistics& stats, std::int16_t units) {
+void set_last_call(UnitStatistics& stats, std::int16_t units,
+                   std::int64_t money) {
   stats.last_call_units = units;
+  stats.last_call_money = money;
 }
 
 void print_call_line(const Output& out, const DirectoryEntry& entry,
                      const CallDate& date, const CallTime& start,
-                     const CallTime& end, std::int16_t units) {
-  const long money = mark(units);
-  const long cents = pfennig(units);
+                     const CallTime& end, std::int16_t units,
+                     std::int64_t money) {
+  const ShownMoney shown = shown_money(money);
   if (kPlainPaths || !(within(date.day, 99) && within(date.month, 99) &&
                        within(start.hour, 99) && within(start.minute, 99) &&
                        within(end.hour, 99) && within(end.minute, 99) &&
-                       within(entry.zone, 9) && within(units, 9999))) {
+                       within(entry.zone, 9) && within(units, 9999) &&
+                       within(static_cast<int>(shown.mark), 9999) &&
+                       within(static_cast<int>(shown.pfennig), 99))) {
     print(out, kCallLineFormat, entry.name.data(), date.day, date.month,
           start.hour, start.minute, end.hour, end.minute, entry.zone, units,
-          money, cents);
+          shown.mark, shown.pfennig);
     return;
   }
   // The same line for the values of every real call, written straight into
@@ -203,9 +222,9 @@ void print_call_line(const Output& out, const DirectoryEntry& entry,
   std::memcpy(p + 5, "  G:", 4);
   p = put4(p + 9, units);
   std::memcpy(p, " = DM", 5);
-  p = put4(p + 5, static_cast<int>(money));
+  p = put4(p + 5, static_cast<int>(shown.mark));
   *p++ = '.';
-  p = put2(p, static_cast<int>(cents), '0');
+  p = put2(p, static_cast<int>(shown.pfennig), '0');
   *p++ = '\n';
   const auto length = static_cast<std::size_t>(p - line);
   if (line == local.data()) {
@@ -215,36 +234,39 @@ void print_call_line(const Output& out, const DirectoryEntry& entry,
   }
 }
 
-void print_value_line(const Output& out, std::int64_t units) {
-  print(out, "%6ld = DM%5ld.%02ld\n", static_cast<long>(units), mark(units),
-        pfennig(units));
+void print_value_line(const Output& out, std::int64_t units,
+                      std::int64_t money) {
+  const ShownMoney shown = shown_money(money);
+  print(out, "%6ld = DM%5ld.%02ld\n", static_cast<long>(units), shown.mark,
+        shown.pfennig);
 }
 
 void print_report(const Output& out, const UnitStatistics& stats) {
   write_text(out, "\n");
   for (std::size_t month = 0; month < kMonthNames.size(); ++month) {
     print(out, "Einheiten im %-10s", kMonthNames[month]);
-    print_value_line(out, stats.monthly_units[month]);
+    print_value_line(out, stats.monthly_units[month],
+                     stats.monthly_money[month]);
   }
   write_text(out, "\n");
   write_text(out, "Einheiten total        ");
-  print_value_line(out, stats.total_units);
+  print_value_line(out, stats.total_units, stats.total_money);
   write_text(out, "\n");
   write_text(out, "Einheiten gestern      ");
-  print_value_line(out, stats.yesterday_units);
+  print_value_line(out, stats.yesterday_units, stats.yesterday_money);
   write_text(out, "Einheiten heute        ");
-  print_value_line(out, stats.today_units);
+  print_value_line(out, stats.today_units, stats.today_money);
   write_text(out, "Einheiten last call    ");
-  print_value_line(out, stats.last_call_units);
+  print_value_line(out, stats.last_call_units, stats.last_call_money);
   write_text(out, "\n");
   write_text(out, "Einheiten d. Monat     ");
-  print_value_line(out, stats.this_month_units);
+  print_value_line(out, stats.this_month_units, stats.this_month_money);
   if (stats.range_active == 1) {
     const CallDate& from = stats.range_from;
     const CallDate& to = stats.range_to;
     print(out, "Vom %2d.%02d.%02d-%2d.%02d.%02d  ", from.day, from.month,
           from.year % 100, to.day, to.month, to.year % 100);
-    print_value_line(out, stats.range_units);
+    print_value_line(out, stats.range_units, stats.range_money);
   }
 }
 

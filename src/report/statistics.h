@@ -12,7 +12,8 @@
 
 namespace kalvor {
 
-// Units are added in 64 bits, so no log is long enough to overflow them.
+// Units and money are added in 64 bits, so no log is long enough to overflow
+// them. Money is counted in tenths of a Pfennig, exactly.
 struct UnitStatistics {
   std::array<std::int64_t, 12> monthly_units{};  // January is element 0
   std::int64_t total_units = 0;
@@ -21,6 +22,13 @@ struct UnitStatistics {
   std::int64_t last_call_units = 0;
   std::int64_t this_month_units = 0;
   std::int64_t range_units = 0;
+  std::array<std::int64_t, 12> monthly_money{};
+  std::int64_t total_money = 0;
+  std::int64_t yesterday_money = 0;
+  std::int64_t today_money = 0;
+  std::int64_t last_call_money = 0;
+  std::int64_t this_month_money = 0;
+  std::int64_t range_money = 0;
   std::int16_t range_active = 0;
   CallDate range_from;
   CallDate range_to;
@@ -28,13 +36,15 @@ struct UnitStatistics {
   CallDate yesterday;
 };
 
-// One unit costs 23 Pfennig.
-inline constexpr std::int64_t kPfennigPerUnit = 23;
-
-// The price of `units` as every report line shows it: whole Mark, and the
-// Pfennig after them, both of truncating integer division.
-long mark(std::int64_t units);
-long pfennig(std::int64_t units);
+// An amount as every line with two decimals shows it: rounded to the Pfennig,
+// half away from zero, then whole Mark and the Pfennig after them, both of
+// truncating integer division (so -23 Pfennig show as 0 and -23).
+struct ShownMoney {
+  long mark;
+  long pfennig;
+};
+std::int64_t rounded_pfennig(std::int64_t money);
+ShownMoney shown_money(std::int64_t money);
 
 // One priced call, as every output of the run is given it.
 struct PricedCall {
@@ -46,6 +56,7 @@ struct PricedCall {
   std::int32_t seconds = 0;  // the length that the tariff counted
   std::int16_t zone = 0;     // the zone that priced it
   std::int16_t units = 0;
+  std::int64_t money = 0;  // in tenths of a Pfennig
 };
 
 // Zeroes every counter, clears the range and fixes `today` as the local date
@@ -61,21 +72,24 @@ std::int16_t compare_dates(const CallDate& a, const CallDate& b);
 // Whether a range is set and holds `date`, both end days included.
 bool in_date_range(const UnitStatistics& stats, const CallDate& date);
 
-// Adds a call that began on `date` to every counter it belongs to. A month
-// outside 1 to 12 has no monthly counter.
-void count_call(UnitStatistics& stats, const CallDate& date,
-                std::int16_t units);
+// Adds a call that began on `date`, its units and money, to every counter it
+// belongs to. A month outside 1 to 12 has no monthly counter.
+void count_call(UnitStatistics& stats, const CallDate& date, std::int16_t units,
+                std::int64_t money);
 
-// Replaces the units of the last call.
-void set_last_call(UnitStatistics& stats, std::int16_t units);
+// Replaces the units and money of the last call.
+void set_last_call(UnitStatistics& stats, std::int16_t units,
+                   std::int64_t money);
 
 // One line of the per-call list: name, date, times, zone, units and money.
 void print_call_line(const Output& out, const DirectoryEntry& entry,
                      const CallDate& date, const CallTime& start,
-                     const CallTime& end, std::int16_t units);
+                     const CallTime& end, std::int16_t units,
+                     std::int64_t money);
 
 // The value column of a report line: units and what they cost.
-void print_value_line(const Output& out, std::int64_t units);
+void print_value_line(const Output& out, std::int64_t units,
+                      std::int64_t money);
 
 void print_report(const Output& out, const UnitStatistics& stats);
 

@@ -98,7 +98,7 @@ TEST(CountCall, CountersACallBelongsTo) {
     if (std::strcmp(c.label, "today") == 0) {
       set_date_range(stats, {1, 5, 1995}, {20, 5, 1995});
     }
-    count_call(stats, c.date, 7);
+    count_call(stats, c.date, 7, 1610);
     const auto flag = [&](char f) { return std::strchr(c.counted, f) ? 7 : 0; };
     EXPECT_EQ(stats.total_units, 7) << c.label;
     std::int64_t months = 0;
@@ -117,14 +117,17 @@ TEST(CountCall, CountersACallBelongsTo) {
 
 TEST(CountCall, CountersAndMoneyHoldBeyondThirtyTwoBits) {
   UnitStatistics stats;
-  set_last_call(stats, 9);
-  set_last_call(stats, -3);
+  set_last_call(stats, 9, 2070);
+  set_last_call(stats, -3, -690);
   EXPECT_EQ(stats.last_call_units, -3);  // replaced, not added
-  for (int i = 0; i < 70000; ++i) count_call(stats, {1, 1, 1995}, 32767);
+  EXPECT_EQ(stats.last_call_money, -690);
+  for (int i = 0; i < 70000; ++i) {
+    count_call(stats, {1, 1, 1995}, 32767, 32767 * 230);
+  }
   EXPECT_EQ(stats.total_units, 2293690000);
   Capture out;
-  print_value_line(out.file(), stats.total_units);
-  print_value_line(out.file(), 100000000);
+  print_value_line(out.file(), stats.total_units, stats.total_money);
+  print_value_line(out.file(), 100000000, 23000000000);
   EXPECT_EQ(out.text(),
             "2293690000 = DM527548700.00\n"
             "100000000 = DM23000000.00\n");
@@ -136,10 +139,11 @@ TEST(PrintCallLine, Layout) {
   entry.zone = 1;
   Capture out;
   print_call_line(out.file(), entry, {12, 5, 1995}, {18, 30, 0}, {19, 5, 30},
-                  18);
+                  18, 4140);
   std::strcpy(entry.name.data(), "Mailbox Nord Hamburg-Altona12");  // 29
   entry.zone = 2;
-  print_call_line(out.file(), entry, {1, 12, 1995}, {7, 5, 0}, {8, 0, 0}, 100);
+  print_call_line(out.file(), entry, {1, 12, 1995}, {7, 5, 0}, {8, 0, 0}, 100,
+                  23000);
   EXPECT_EQ(out.text(),
             "Mailbox Nord              12.05  18.30-19.05  Z:1  G:  18 = DM   "
             "4.14\n"
@@ -165,7 +169,8 @@ TEST(PrintCallLine, AsTheFormatPrintsIt) {
         OutputBuffer buffer(out.file());
         const Output output = buffered ? Output(buffer, Encoding::kCodePage437)
                                        : Output(out.file());
-        print_call_line(output, entry, {v, w, v}, {w, v, v}, {v, v, w}, v);
+        print_call_line(output, entry, {v, w, v}, {w, v, v}, {v, v, w}, v,
+                        v * 230);
         flush_output(buffer);
         const long money = static_cast<long>(v) * 23;
         char expected[256];
@@ -190,6 +195,15 @@ TEST(PrintReport, TheWholeReport) {
   stats.this_month_units = 1022;
   set_date_range(stats, {1, 5, 1995}, {15, 5, 1995});
   stats.range_units = 800;
+  // At 23 Pfennig a unit.
+  for (std::size_t month = 0; month < 12; ++month) {
+    stats.monthly_money[month] = stats.monthly_units[month] * 230;
+  }
+  stats.total_money = 1234 * 230;
+  stats.yesterday_money = 37 * 230;
+  stats.today_money = stats.last_call_money = 5 * 230;
+  stats.this_month_money = 1022 * 230;
+  stats.range_money = 800 * 230;
   Capture out;
   print_report(out.file(), stats);
   const std::string expected =

@@ -14,6 +14,7 @@ void add(SummaryCounters& to, const SummaryCounters& from) {
   to.calls += from.calls;
   to.seconds += from.seconds;
   to.units += from.units;
+  to.money += from.money;
 }
 
 void print_header(const Output& out, const char* first_word) {
@@ -34,10 +35,10 @@ void print_values(const Output& out, const char* label,
                 static_cast<unsigned long>(magnitude / 3600),
                 static_cast<unsigned long>(magnitude / 60 % 60),
                 static_cast<unsigned long>(magnitude % 60));
+  const ShownMoney shown = shown_money(counters.money);
   print(out, "%-25s%6ld %10s %9ld %9ld.%02ld", label,
         static_cast<long>(counters.calls), length.data(),
-        static_cast<long>(counters.units), mark(counters.units),
-        pfennig(counters.units));
+        static_cast<long>(counters.units), shown.mark, shown.pfennig);
 }
 
 std::int16_t year_of_slot(std::size_t slot) {
@@ -133,7 +134,7 @@ int summary_year_slot(std::int16_t year) {
 }
 
 void count_in_summary(Summary& summary, const PricedCall& call) {
-  const SummaryCounters one = {1, call.seconds, call.units};
+  const SummaryCounters one = {1, call.seconds, call.units, call.money};
   const int slot = summary_year_slot(call.date.year);
   if (slot >= 0 && call.date.month >= 1 && call.date.month <= 12) {
     add(summary.months[static_cast<std::size_t>(slot) * 12 +

@@ -8,9 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "report/statistics.h"
 #include "common/output.h"
 #include "directory/phone_directory.h"
+#include "report/statistics.h"
 
 namespace kalvor {
 
@@ -18,6 +18,7 @@ struct SummaryCounters {
   std::int64_t calls = 0;
   std::int64_t seconds = 0;
   std::int64_t units = 0;
+  std::int64_t money = 0;  // in tenths of a Pfennig
 };
 
 // A log's year is 0 when it was never read, 1891 to 1899 for "-9" to "-1",

@@ -53,6 +53,7 @@ TEST(Summary, RowsOrderAndBars) {
     call.seconds = c.seconds;
     call.zone = call.entry->zone;
     call.units = c.units;
+    call.money = c.units * 230;  // 23 Pfennig a unit
     count_in_summary(summary, call);
   }
   EXPECT_EQ(

@@ -1,0 +1,50 @@
+// Choosing the tariff of a call.
+#include "charging/pricing.h"
+
+#include "charging/dated_tariff.h"
+#include "charging/tariff.h"
+#include "common/calendar.h"
+
+namespace kalvor {
+namespace {
+
+constexpr std::int64_t kReportUnitPrice = 230;  // 23 Pfennig
+constexpr std::int32_t kDay = 86400;
+
+bool is_time_of_day(const CallTime& time) {
+  return time.hour >= 0 && time.hour <= 23 && time.minute >= 0 &&
+         time.minute <= 59 && time.second >= 0 && time.second <= 59;
+}
+
+Charge at_report_price(std::int16_t units) {
+  return {units, units * kReportUnitPrice};
+}
+
+}  // namespace
+
+Charge price_call(const CallDate& date, const CallTime& start,
+                  const CallTime& end, std::int16_t zone,
+                  TariffZone tariff_zone, TariffOptions options) {
+  if (!options.dated || !is_calendar_date(date) || !is_time_of_day(start) ||
+      !is_time_of_day(end)) {
+    return at_report_price(
+        units_for_call(date, start, end, zone, options.holidays));
+  }
+  const TariffPeriod* period = period_on(date);
+  if (period == nullptr) {
+    return at_report_price(units_for_call(date, start, end, zone, true));
+  }
+  const std::int32_t s = seconds_of_day(start);
+  const std::int32_t e = s + call_seconds(start, end);
+  const DatedCall call = {*period,
+                          tariff_zone,
+                          {day_kind(date), e >= kDay ? day_kind(day_after(date))
+                                                     : DayKind::kWorkingDay},
+                          s,
+                          e};
+  const std::int16_t units =
+      kPlainPaths ? units_by_pulse(call) : units_by_band(call);
+  return {units, std::int64_t{units} * period->unit_price};
+}
+
+}  // namespace kalvor

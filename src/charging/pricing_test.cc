@@ -1,0 +1,367 @@
+#include "charging/pricing.h"
+
+#include <ostream>
+#include <string>
+
+#include "gtest/gtest.h"
+
+namespace kalvor {
+namespace {
+
+constexpr TariffZone kCity = TariffZone::kCity;
+constexpr TariffZone kRegion50 = TariffZone::kRegion50;
+constexpr TariffZone kRegion200 = TariffZone::kRegion200;
+constexpr TariffZone kFern = TariffZone::kFern;
+
+// The charge zone of each tariff zone.
+std::int16_t zone_of(TariffZone tariff_zone) {
+  return tariff_zone == kCity ? 0 : tariff_zone == kRegion50 ? 1 : 2;
+}
+
+struct Case {
+  const char* label;
+  TariffZone zone;
+  CallDate date;
+  CallTime start;
+  CallTime end;
+  std::int16_t units;
+  std::int64_t money;  // tenths of a Pfennig
+};
+
+Charge dated(const Case& c, bool holidays = false) {
+  return price_call(c.date, c.start, c.end, zone_of(c.zone), c.zone,
+                    {holidays, true});
+}
+
+void check(const Case& c) {
+  const Charge charge = dated(c);
+  EXPECT_EQ(charge.units, c.units) << c.label;
+  EXPECT_EQ(charge.money, c.money) << c.label;
+}
+
+TEST(PriceCall, WorkedExamples) {
+  const Case cases[] = {
+      {"City, Tue 9 Jan 1996",
+       kCity,
+       {9, 1, 1996},
+       {10, 0, 0},
+       {10, 10, 0},
+       7,
+       840},
+      {"Region 50, same",
+       kRegion50,
+       {9, 1, 1996},
+       {10, 0, 0},
+       {10, 10, 0},
+       24,
+       2880},
+      {"Region 200, same",
+       kRegion200,
+       {9, 1, 1996},
+       {10, 0, 0},
+       {10, 10, 0},
+       51,
+       6120},
+      {"Fern, same", kFern, {9, 1, 1996}, {10, 0, 0}, {10, 10, 0}, 53, 6360},
+      {"Region 50 across noon",
+       kRegion50,
+       {10, 1, 1996},
+       {11, 59, 0},
+       {12, 1, 0},
+       5,
+       600},
+      {"Region 50, Friday into Nacht",
+       kRegion50,
+       {12, 1, 1996},
+       {1, 58, 0},
+       {2, 3, 0},
+       4,
+       480},
+      {"Region 50, weekend night",
+       kRegion50,
+       {13, 1, 1996},
+       {1, 58, 0},
+       {2, 3, 0},
+       6,
+       720},
+      {"Region 50, Friday night into Saturday",
+       kRegion50,
+       {12, 1, 1996},
+       {23, 0, 0},
+       {3, 0, 0},
+       241,
+       28920},
+      {"Region 50, Sunday night into Monday",
+       kRegion50,
+       {14, 1, 1996},
+       {23, 0, 0},
+       {3, 0, 0},
+       211,
+       25320},
+      {"City into Mondschein",
+       kCity,
+       {9, 1, 1996},
+       {20, 59, 50},
+       {21, 0, 30},
+       1,
+       120},
+      {"City, no length", kCity, {9, 1, 1996}, {10, 0, 0}, {10, 0, 0}, 1, 120},
+      {"Fern, Easter Sunday 1996",
+       kFern,
+       {7, 4, 1996},
+       {10, 0, 0},
+       {10, 10, 0},
+       31,
+       3720},
+      {"Fern, Easter Sunday 1997",
+       kFern,
+       {30, 3, 1997},
+       {10, 0, 0},
+       {10, 10, 0},
+       17,
+       2040},
+      {"Fern, Sunday 6 Apr 1997",
+       kFern,
+       {6, 4, 1997},
+       {10, 0, 0},
+       {10, 10, 0},
+       28,
+       3360},
+      {"Fern, Christmas 1996",
+       kFern,
+       {25, 12, 1996},
+       {10, 0, 0},
+       {10, 10, 0},
+       17,
+       2040},
+      {"Region 200, Saturday 7 Mar 1998",
+       kRegion200,
+       {7, 3, 1998},
+       {10, 0, 0},
+       {10, 10, 0},
+       21,
+       2520},
+      {"Fern, Tue 7 Apr 1998",
+       kFern,
+       {7, 4, 1998},
+       {10, 0, 0},
+       {10, 10, 0},
+       47,
+       5687},
+      {"Region 50, Mon 11 Jan 1999",
+       kRegion50,
+       {11, 1, 1999},
+       {10, 0, 0},
+       {10, 10, 0},
+       21,
+       2520},
+      {"Fern, same", kFern, {11, 1, 1999}, {10, 0, 0}, {10, 10, 0}, 31, 3720},
+      {"Region 50, New Year's Eve 1999",
+       kRegion50,
+       {31, 12, 1999},
+       {23, 50, 0},
+       {0, 10, 0},
+       21,
+       2520},
+      {"zone 1, Whit Monday 1995",
+       kRegion50,
+       {5, 6, 1995},
+       {10, 0, 0},
+       {10, 30, 0},
+       15,
+       3450},
+  };
+  for (const Case& c : cases) check(c);
+}
+
+// Fern from 10:00 to 10:10 on the last and the first day of each period.
+TEST(PriceCall, EdgesOfThePeriods) {
+  const CallTime ten = {10, 0, 0};
+  const CallTime ten_past = {10, 10, 0};
+  const Case cases[] = {
+      {"Sun 31 Dec 1995: 42 s", kFern, {31, 12, 1995}, ten, ten_past, 15, 3450},
+      {"New Year 1996: holiday 20 s",
+       kFern,
+       {1, 1, 1996},
+       ten,
+       ten_past,
+       31,
+       3720},
+      {"Sun 30 Jun 1996: weekend 20 s",
+       kFern,
+       {30, 6, 1996},
+       ten,
+       ten_past,
+       31,
+       3720},
+      {"Mon 1 Jul 1996: Vormittag 12 s",
+       kFern,
+       {1, 7, 1996},
+       ten,
+       ten_past,
+       51,
+       6120},
+      {"Sat 28 Feb 1998: weekend 21.5 s",
+       kFern,
+       {28, 2, 1998},
+       ten,
+       ten_past,
+       28,
+       3360},
+      {"Sun 1 Mar 1998: weekend 30 s",
+       kFern,
+       {1, 3, 1998},
+       ten,
+       ten_past,
+       21,
+       2520},
+      {"Tue 31 Mar 1998: 13 s at 12 Pf",
+       kFern,
+       {31, 3, 1998},
+       ten,
+       ten_past,
+       47,
+       5640},
+      {"Wed 1 Apr 1998: 13 s at 12.1 Pf",
+       kFern,
+       {1, 4, 1998},
+       ten,
+       ten_past,
+       47,
+       5687},
+      {"Thu 31 Dec 1998: 13 s at 12.1 Pf",
+       kFern,
+       {31, 12, 1998},
+       ten,
+       ten_past,
+       47,
+       5687},
+      {"New Year 1999: holiday 60 s",
+       kFern,
+       {1, 1, 1999},
+       ten,
+       ten_past,
+       11,
+       1320},
+  };
+  for (const Case& c : cases) check(c);
+}
+
+// Region 50 on a working day of 1996 has a length of its own in every band:
+// each band takes its first second and leaves its last.
+TEST(PriceCall, EveryBandBoundaryOnce) {
+  const struct {
+    std::int16_t hour;
+    std::int16_t before;  // seconds a unit up to the hour
+    std::int16_t after;   // and from it on
+  } boundaries[] = {
+      {2, 60, 120},  // Mondschein, Nacht
+      {5, 120, 45},  // Freizeit
+      {9, 45, 26},   // Vormittag
+      {12, 26, 30},  // Nachmittag
+      {18, 30, 45},  // Freizeit
+      {21, 45, 60},  // Mondschein
+  };
+  const CallDate tuesday = {9, 1, 1996};
+  const auto at = [](std::int32_t second) {
+    return CallTime{static_cast<std::int16_t>(second / 3600),
+                    static_cast<std::int16_t>(second / 60 % 60),
+                    static_cast<std::int16_t>(second % 60)};
+  };
+  for (const auto& b : boundaries) {
+    const std::int32_t hour = b.hour * 3600;
+    const auto units = [&](std::int32_t from, std::int32_t to) {
+      return price_call(tuesday, at(from), at(to), 1, kRegion50, {false, true})
+          .units;
+    };
+    EXPECT_EQ(units(hour, hour + b.after - 1), 1) << b.hour;
+    EXPECT_EQ(units(hour, hour + b.after), 2) << b.hour;
+    EXPECT_EQ(units(hour - b.before, hour - 1), 1) << b.hour;
+    // The interval begun at the last second before the hour runs its length.
+    EXPECT_EQ(units(hour - 1, hour - 1 + b.before), 2) << b.hour;
+    EXPECT_EQ(units(hour - 1, hour - 2 + b.before), 1) << b.hour;
+  }
+}
+
+// The kind of day changes at midnight; the start date keeps its period.
+TEST(PriceCall, TheNextDayFromMidnight) {
+  const Case cases[] = {
+      // Mondschein 30 s, then holiday night 36 s (table B).
+      {"Christmas Eve into Christmas",
+       kFern,
+       {24, 12, 1996},
+       {23, 0, 0},
+       {1, 0, 0},
+       120 + 100 + 1,
+       221 * 120},
+      // Table C at 12.1 Pf all through, the holiday night of 1999 too.
+      {"New Year's Eve 1998 into 1999",
+       kFern,
+       {31, 12, 1998},
+       {23, 0, 0},
+       {1, 0, 0},
+       201,
+       201 * 121},
+      // Holiday night 60 s, then Mondschein 60 s and Nacht 120 s from 02:00
+      // on the Friday.
+      {"a holiday into a working day",
+       kRegion50,
+       {26, 12, 1996},
+       {23, 0, 0},
+       {3, 0, 0},
+       60 + 120 + 30 + 1,
+       211 * 120},
+      {"a call before 1996 into 1996 keeps the report's tariff",
+       kRegion50,
+       {31, 12, 1995},
+       {23, 0, 0},
+       {1, 0, 0},
+       60,
+       60 * 230},
+  };
+  for (const Case& c : cases) check(c);
+}
+
+// A date or time that is not one is priced as without the option, with the
+// holidays as asked.
+TEST(PriceCall, NoCalendarDateOrTimeOfDayTakesTheReportsTariff) {
+  const CallDate whit_monday_1996 = {27, 5, 1996};
+  const CallTime ten = {10, 0, 0};
+  const CallTime half_past = {10, 30, 0};
+  const struct {
+    CallDate date;
+    CallTime start;
+    CallTime end;
+  } cases[] = {
+      {{30, 2, 1996}, ten, half_past},
+      {{0, 6, 1996}, ten, half_past},
+      {{1, 13, 1996}, ten, half_past},
+      {{1, 1, 0}, ten, half_past},
+      {{1, 1, 10000}, ten, half_past},
+      {{29, 2, 1997}, ten, half_past},
+      {whit_monday_1996, {24, 0, 0}, half_past},
+      {whit_monday_1996, {10, 60, 0}, half_past},
+      {whit_monday_1996, {10, 0, -1}, half_past},
+      {whit_monday_1996, ten, {10, 30, 60}},
+      {whit_monday_1996, ten, {-1, 30, 0}},
+  };
+  for (const auto& c : cases) {
+    for (const bool holidays : {false, true}) {
+      const Charge without =
+          price_call(c.date, c.start, c.end, 2, kFern, {holidays, false});
+      const Charge with =
+          price_call(c.date, c.start, c.end, 2, kFern, {holidays, true});
+      EXPECT_EQ(with.units, without.units) << c.date.day << "." << c.date.month;
+      EXPECT_EQ(with.money, std::int64_t{without.units} * 230);
+      EXPECT_EQ(without.money, with.money);
+    }
+  }
+  // The same Whit Monday with its times as they are: the tariff of 1996.
+  EXPECT_EQ(
+      price_call(whit_monday_1996, ten, half_past, 2, kFern, {false, true})
+          .units,
+      1800 / 20 + 1);
+}
+
+}  // namespace
+}  // namespace kalvor
