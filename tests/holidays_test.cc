@@ -3,23 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "fon_writer.h"
 #include "gtest/gtest.h"
 #include "test_util.h"
 
 namespace {
 
-using fonwrite::Format;
+using kalvor_test::Call;
 using kalvor_test::RunResult;
 using kalvor_test::TempDir;
-
-// One call a line: "yy-mm-dd hh:mm:ss hh:mm:ss station".
-struct Call {
-  const char* date;  // yy-mm-dd
-  const char* start;
-  const char* end;
-  const char* station;
-};
 
 const std::vector<Call> kCalls = {
     // Whit Monday 1995, 10:00 for half an hour, in each zone.
@@ -31,35 +22,6 @@ const std::vector<Call> kCalls = {
     // From the evening of 3 October into the next working day.
     {"95-10-03", "23:30:00", "09:00:00", "Nah"},
 };
-
-std::string telix_log(const std::vector<Call>& calls, bool german) {
-  std::string log;
-  for (const Call& c : calls) {
-    const std::string stamp = std::string(c.date) + "  ";
-    log += stamp + c.start +
-           (german ? "  Verbunden mit    " : "  Connected with   ") +
-           c.station + "\r\n";
-    log += stamp + c.start + "  CONNECT 14400\r\n";
-    log += stamp + c.end +
-           (german ? "  Vergangene          " : "  Elapsed             ") +
-           "00:30:00\r\n";
-  }
-  return log;
-}
-
-std::string telemate_log(const std::vector<Call>& calls) {
-  std::string log;
-  for (const Call& c : calls) {
-    const std::string date = std::string(c.date).substr(3, 2) + "-" +
-                             std::string(c.date).substr(6, 2) + "-" +
-                             std::string(c.date).substr(0, 2);
-    log += std::string(c.start) + " " + date + "  Online\r\n";
-    log += std::string(c.start) + " " + date + "  Connect to " + c.station +
-           "\r\n";
-    log += std::string(c.end) + " " + date + "  Offline\r\n";
-  }
-  return log;
-}
 
 // The units column of each CSV record.
 std::vector<std::string> units(const std::string& csv) {
@@ -79,18 +41,9 @@ std::vector<std::string> units(const std::string& csv) {
 TEST(Holidays, CheapThroughoutWhenTheCallBeginsOnOne) {
   for (const char* dialect : {"TELIX", "TELIXDEUTSCH", "TELEMATE"}) {
     TempDir dir;
-    const bool telemate = std::string(dialect) == "TELEMATE";
-    dir.write("kalvor.cfg",
-              std::string("#TERMPROG\n") + dialect + "\n#ZONE1\n0711\n");
-    const std::vector<fonwrite::Station> stations = {
-        {"Nah", "4711"}, {"Regional", "0711 1"}, {"Fern", "030 1"}};
-    dir.write(telemate ? "tm.fon" : "telix.fon",
-              fonwrite::encode(telemate ? Format::kTelemate : Format::kTelix,
-                               stations));
-    dir.write(telemate ? "tm.use" : "telix.use",
-              telemate
-                  ? telemate_log(kCalls)
-                  : telix_log(kCalls, std::string(dialect) == "TELIXDEUTSCH"));
+    kalvor_test::write_dialect_run(
+        dir, dialect, "#ZONE1\n0711\n",
+        {{"Nah", "4711"}, {"Regional", "0711 1"}, {"Fern", "030 1"}}, kCalls);
     const RunResult usual = kalvor_test::run_kalvor(dir.path(), {"--csv"});
     EXPECT_EQ(usual.exit_code, 0) << dialect << usual.err;
     EXPECT_EQ(units(usual.out),

@@ -14,28 +14,13 @@ using fonwrite::Format;
 using kalvor_test::at;
 using kalvor_test::example;
 using kalvor_test::hex_dump;
+using kalvor_test::kalvor_command;
+using kalvor_test::quoted;
+using kalvor_test::run_shell;
 using kalvor_test::RunOptions;
 using kalvor_test::RunResult;
+using kalvor_test::sqlite_sum;
 using kalvor_test::TempDir;
-
-std::string quoted(const std::string& word) {
-  std::string text = "'";
-  for (char c : word)
-    text += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return text + "'";
-}
-
-// Runs `command` in bash in `dir`; its words are quoted for the shell.
-RunResult run_shell(const std::string& dir, const std::string& command,
-                    const RunOptions& options = {}) {
-  return kalvor_test::run_program("bash", dir, {"-c", command}, options);
-}
-
-std::string kalvor_command(const std::vector<std::string>& args) {
-  std::string command = quoted(KALVOR_BINARY);
-  for (const std::string& arg : args) command += " " + quoted(arg);
-  return command;
-}
 
 // A folder with a configuration, a directory and a log of one call to a
 // station in the directory and one to a station missing from it.
@@ -107,15 +92,6 @@ TEST(Utf8, ANameTypedByTheUserIsPrintedAsGiven) {
       kalvor_test::run_kalvor(dir.path(), {long_name, "--utf8"});
   EXPECT_EQ(too_long.out, "Dateiname zu lang: '" + long_name + "'\n");
   EXPECT_EQ(too_long.exit_code, 1);
-}
-
-// The sum of a column of the CSV in `file`, as sqlite3 adds it up.
-std::string sqlite_sum(const std::string& dir, const std::string& file,
-                       const std::string& column) {
-  return run_shell(dir, "sqlite3 :memory: -cmd " +
-                            quoted(".import --csv " + file + " calls") + " " +
-                            quoted("SELECT sum(" + column + ") FROM calls"))
-      .out;
 }
 
 // The units of "Einheiten total" in a report.

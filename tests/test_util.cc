@@ -105,6 +105,77 @@ std::string example(const std::string& name) {
   return std::string(EXAMPLES_DIR) + "/" + name;
 }
 
+std::string quoted(const std::string& word) {
+  std::string text = "'";
+  for (char c : word) {
+    text += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  }
+  return text + "'";
+}
+
+RunResult run_shell(const std::string& dir, const std::string& command,
+                    const RunOptions& options) {
+  return run_program("bash", dir, {"-c", command}, options);
+}
+
+std::string kalvor_command(const std::vector<std::string>& args) {
+  std::string command = quoted(KALVOR_BINARY);
+  for (const std::string& arg : args) command += " " + quoted(arg);
+  return command;
+}
+
+std::string sqlite_sum(const std::string& dir, const std::string& file,
+                       const std::string& column) {
+  return run_shell(dir, "sqlite3 :memory: -cmd " +
+                            quoted(".import --csv " + file + " calls") + " " +
+                            quoted("SELECT sum(" + column + ") FROM calls"))
+      .out;
+}
+
+std::string telix_log(const std::vector<Call>& calls, bool german) {
+  std::string log;
+  for (const Call& c : calls) {
+    const std::string stamp = std::string(c.date) + "  ";
+    log += stamp + c.start +
+           (german ? "  Verbunden mit    " : "  Connected with   ") +
+           c.station + "\r\n";
+    log += stamp + c.start + "  CONNECT 14400\r\n";
+    log += stamp + c.end +
+           (german ? "  Vergangene          " : "  Elapsed             ") +
+           "00:30:00\r\n";
+  }
+  return log;
+}
+
+std::string telemate_log(const std::vector<Call>& calls) {
+  std::string log;
+  for (const Call& c : calls) {
+    const std::string date = std::string(c.date).substr(3, 2) + "-" +
+                             std::string(c.date).substr(6, 2) + "-" +
+                             std::string(c.date).substr(0, 2);
+    log += std::string(c.start) + " " + date + "  Online\r\n";
+    log += std::string(c.start) + " " + date + "  Connect to " + c.station +
+           "\r\n";
+    log += std::string(c.end) + " " + date + "  Offline\r\n";
+  }
+  return log;
+}
+
+void write_dialect_run(const TempDir& dir, const std::string& dialect,
+                       const std::string& zones,
+                       const std::vector<fonwrite::Station>& stations,
+                       const std::vector<Call>& calls) {
+  const bool telemate = dialect == "TELEMATE";
+  dir.write("kalvor.cfg", "#TERMPROG\n" + dialect + "\n" + zones);
+  dir.write(telemate ? "tm.fon" : "telix.fon",
+            fonwrite::encode(telemate ? fonwrite::Format::kTelemate
+                                      : fonwrite::Format::kTelix,
+                             stations));
+  dir.write(telemate ? "tm.use" : "telix.use",
+            telemate ? telemate_log(calls)
+                     : telix_log(calls, dialect == "TELIXDEUTSCH"));
+}
+
 RunResult run_kalvor(const std::string& dir,
                      const std::vector<std::string>& args,
                      const RunOptions& options) {

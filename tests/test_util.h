@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "fon_writer.h"
+
 namespace kalvor_test {
 
 // A fresh folder under $TMPDIR, removed with everything in it at the end.
@@ -55,6 +57,21 @@ RunResult run_kalvor(const std::string& dir,
                      const std::vector<std::string>& args,
                      const RunOptions& options = {});
 
+// `word` in single quotes for the shell.
+std::string quoted(const std::string& word);
+
+// Runs `command` in bash in `dir`.
+RunResult run_shell(const std::string& dir, const std::string& command,
+                    const RunOptions& options = {});
+
+// The command line that runs the built program with `args`, quoted.
+std::string kalvor_command(const std::vector<std::string>& args);
+
+// The sum of a column of the CSV in `file` (in `dir`), as sqlite3 adds it up,
+// with its line feed.
+std::string sqlite_sum(const std::string& dir, const std::string& file,
+                       const std::string& column);
+
 // A second process that holds a flock (LOCK_SH or LOCK_EX) on `path` for
 // `milliseconds`; returns once the lock is held.
 pid_t hold_lock(const std::string& path, int operation, int milliseconds);
@@ -69,6 +86,27 @@ std::string report(const std::vector<std::string>& months,
 inline const std::string kZero = "     0 = DM    0.00";
 // The report of a run that priced nothing.
 std::string empty_report();
+
+// One logged call: "yy-mm-dd", start and end "hh:mm:ss", the station.
+struct Call {
+  const char* date;
+  const char* start;
+  const char* end;
+  const char* station;
+};
+
+// The usage log of `calls` as Telix writes it, in English or German, and as
+// Telemate writes it.
+std::string telix_log(const std::vector<Call>& calls, bool german);
+std::string telemate_log(const std::vector<Call>& calls);
+
+// Writes a run of the terminal program `dialect` ("TELIX", "TELIXDEUTSCH" or
+// "TELEMATE") into `dir`: kalvor.cfg with `zones` after its #TERMPROG
+// section, the phone directory of `stations`, and the usage log of `calls`.
+void write_dialect_run(const TempDir& dir, const std::string& dialect,
+                       const std::string& zones,
+                       const std::vector<fonwrite::Station>& stations,
+                       const std::vector<Call>& calls);
 
 // Offset, hex and printable bytes, 16 a line.
 std::string hex_dump(const std::string& bytes);
