@@ -38,8 +38,9 @@ TEST(Completion, SwitchesOptionsAndFileNames) {
       {{"--h"}, "--help\n--holidays\n"},
       {{"/l", "--u"}, "--utf8\n"},
       {{"-"},
-       "--\n--csv\n--help\n--holidays\n--summary\n--utf8\n--version\n-d\n-i\n"
-       "-l\n"},
+       "--\n--csv\n--dated\n--help\n--holidays\n--summary\n--utf8\n--version\n"
+       "-d\n-i\n-l\n"},
+      {{"/i", "--d"}, "--dated\n"},
       {{"te"}, "telix.use\n"},
       {{"/l", "t"}, "telix.use\ntm.use\n"},
       {{"--", "-o"}, "-odd.use\n"},

@@ -7,16 +7,16 @@
 #include <ctime>
 #include <optional>
 
-#include "report/call_outputs.h"
-#include "report/csv_writer.h"
-#include "report/statistics.h"
-#include "report/summary.h"
 #include "common/file_access.h"
 #include "common/output.h"
 #include "config/zone_config.h"
 #include "directory/phone_directory.h"
 #include "driver/command_line.h"
 #include "logscan/usage_log.h"
+#include "report/call_outputs.h"
+#include "report/csv_writer.h"
+#include "report/statistics.h"
+#include "report/summary.h"
 
 namespace kalvor {
 namespace {
@@ -26,7 +26,7 @@ constexpr const char* kVersion = "kalvor " KALVOR_VERSION "\n";
 // German, in code page 437 like every text of the program.
 constexpr const char* kUsage =
     "Aufruf: kalvor [/l] [/i] [/dtt.mm.jj-tt.mm.jj] [--utf8] [--holidays]\n"
-    "               [--csv | --summary] [Protokoll]\n"
+    "               [--dated] [--csv | --summary] [Protokoll]\n"
     "        kalvor [Schalter] -- Protokoll\n"
     "\n"
     "Berechnet die Telefoneinheiten und Geb\x81hren der Modemverbindungen im\n"
@@ -49,6 +49,11 @@ constexpr const char* kUsage =
     "                       auf die Standardfehlerausgabe\n"
     "  --holidays           Verbindungen an bundesweiten Feiertagen wie am\n"
     "                       Sonntag berechnen\n"
+    "  --dated              jede Verbindung mit dem Tarif ihres Tages "
+    "berechnen:\n"
+    "                       bis 1995 23 Pfennig je Einheit, ab 1996 die "
+    "Tarife\n"
+    "                       zu 12 Pfennig mit ihren Zonen und Zeiten\n"
     "  --summary            nach der \x9a"
     "bersicht Tabellen nach Monat, Gegenstelle\n"
     "                       und Zone\n"
