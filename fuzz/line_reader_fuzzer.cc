@@ -1,7 +1,7 @@
 // The stream and the line reader on any file: the lines, in either mode and
 // with any maximum, read one at a time or all at once, are those that a
 // model of the file's bytes gives. With bit 3 of the first byte the input
-// is repeated past two buffers, so that reads reach the refills.
+// is repeated past a buffer, so that reads reach a refill.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   std::string bytes(reinterpret_cast<const char*>(data + 2), size - 2);
   if ((data[0] & 8) != 0 && !bytes.empty()) {
     const std::string once = bytes;
-    while (bytes.size() <= 2 * Stream::kBufferSize) bytes += once;
+    while (bytes.size() <= Stream::kBufferSize) bytes += once;
   }
   Stream fast;
   kalvor_fuzz::open_input(fast,

@@ -1,9 +1,11 @@
 // The usage-log scanner in all three dialects on any log, through pricing
-// (with and without holidays), counting, the per-call line, the CSV and the
-// summary. The first byte picks the dialect and the switches. The log is
-// scanned twice: in code page 437, and in UTF-8 with the CSV; the UTF-8 must be
-// what iconv makes of the code page 437, the CSV must parse with nine fields a
-// record, and the CSV and the summary must add up to the report's counters.
+// (with and without holidays, by the report's tariff or the tariff of each
+// call's day), counting, the per-call line, the CSV and the summary. The
+// first byte picks the dialect and the switches. The log is scanned twice: in
+// code page 437, and in UTF-8 with the CSV; the UTF-8 must be what iconv makes
+// of the code page 437, the CSV must parse with nine fields a record, and the
+// CSV's units and money and the summary must add up to the report's
+// counters.
 #include <iconv.h>
 
 #include <algorithm>
@@ -13,11 +15,12 @@
 #include <vector>
 
 #include "capture.h"
+#include "config/zone_config.h"
+#include "fuzz_input.h"
+#include "logscan/usage_log.h"
 #include "report/call_outputs.h"
 #include "report/csv_writer.h"
 #include "report/summary.h"
-#include "fuzz_input.h"
-#include "logscan/usage_log.h"
 
 namespace {
 
@@ -56,12 +59,33 @@ bool valid_utf8(const std::string& text) {
   return true;
 }
 
-// Parses RFC 4180 records, each ended by LF; checks nine fields in each, and
-// that name and number are those of a station; returns the sum of the units
-// column of the records after the header.
-long long csv_units(const std::string& csv,
-                    const std::vector<std::string>& stations) {
+// An amount of the dm column, "-" and digits, a point and two or three
+// places, in tenths of a Pfennig.
+long long csv_money(const std::string& field) {
+  const std::size_t point = field.find('.');
+  FUZZ_CHECK(point != std::string::npos);
+  const std::string places = field.substr(point + 1);
+  FUZZ_CHECK(places.size() == 2 || places.size() == 3);
+  const bool negative = field[0] == '-';
+  const long long mark =
+      std::strtoll(field.substr(negative ? 1 : 0, point).c_str(), nullptr, 10);
+  const long long tenths =
+      std::strtoll(places.c_str(), nullptr, 10) * (places.size() == 2 ? 10 : 1);
+  const long long amount = mark * 1000 + tenths;
+  return negative ? -amount : amount;
+}
+
+struct CsvSums {
   long long units = 0;
+  long long money = 0;  // in tenths of a Pfennig
+};
+
+// Parses RFC 4180 records, each ended by LF; checks nine fields in each, and
+// that name and number are those of a station; returns the sums of the units
+// and dm columns of the records after the header.
+CsvSums csv_sums(const std::string& csv,
+                 const std::vector<std::string>& stations) {
+  CsvSums sums;
   std::size_t at = 0;
   bool header = true;
   while (at < csv.size()) {
@@ -97,14 +121,15 @@ long long csv_units(const std::string& csv,
       FUZZ_CHECK(fields[7] == "units");
       header = false;
     } else {
-      units += std::strtoll(fields[7].c_str(), nullptr, 10);
+      sums.units += std::strtoll(fields[7].c_str(), nullptr, 10);
+      sums.money += csv_money(fields[8]);
       const std::string station = fields[4] + '\0' + fields[5];
       FUZZ_CHECK(std::find(stations.begin(), stations.end(), station) !=
                  stations.end());
     }
   }
   FUZZ_CHECK(!header);
-  return units;
+  return sums;
 }
 
 }  // namespace
@@ -120,7 +145,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   ScanOptions options;
   options.quiet = (data[0] & 8) != 0;
   options.tariff.holidays = (data[0] & 32) != 0;
+  options.tariff.dated = (data[0] & 64) != 0;
   const bool ranged = (data[0] & 16) != 0;
+
+  // Zone 2 numbers that begin with 0123 lie in Region 200.
+  static constexpr char kConfiguration[] = "#ZONE2\n0123\n";
+  ZoneTable zones;
+  TerminalKind no_kind = TerminalKind::NONE;
+  Stream config;
+  kalvor_fuzz::open_input(config,
+                          reinterpret_cast<const std::uint8_t*>(kConfiguration),
+                          sizeof kConfiguration - 1, "rt");
+  read_configuration(config, zones, no_kind);
+  FUZZ_CHECK(zones.region_200_count == 1);
 
   PhoneDirectory directory;
   const struct {
@@ -138,6 +175,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     std::strncpy(entry.name.data(), s.name, entry.name.size() - 1);
     std::strncpy(entry.number.data(), s.number, entry.number.size() - 1);
     entry.zone = s.zone;
+    entry.tariff_zone =
+        tariff_zone_of_number(zones, entry.zone, entry.number.data());
   }
   index_directory(directory);
 
@@ -156,6 +195,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     outputs.summary = &summary[pass];
     if (pass == 1) {
       start_csv(csv_writer, csv.file(), directory);
+      csv_writer.exact_money = options.tariff.dated;
       outputs.csv = &csv_writer;
     }
     Stream log;
@@ -174,8 +214,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   FUZZ_CHECK(valid_utf8(utf8));
   FUZZ_CHECK(utf8 == iconv_utf8(text[0].text()));
   FUZZ_CHECK(stats[1].total_units == s.total_units);
+  FUZZ_CHECK(stats[1].total_money == s.total_money);
 
   const std::int64_t counted = ranged ? s.range_units : s.total_units;
+  const std::int64_t counted_money = ranged ? s.range_money : s.total_money;
   std::vector<std::string> names;
   for (std::int16_t i = 0; i < directory.count; ++i) {
     const DirectoryEntry& entry =
@@ -183,16 +225,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     names.push_back(iconv_utf8(entry.name.data()) + '\0' +
                     iconv_utf8(entry.number.data()));
   }
-  FUZZ_CHECK(csv_units(csv.text(), names) == counted);
-  std::int64_t months = 0;
-  for (const SummaryCounters& month : summary[0].months) months += month.units;
-  std::int64_t monthly = 0;
-  for (std::int64_t units : s.monthly_units) monthly += units;
-  if (!ranged) FUZZ_CHECK(months == monthly);
-  std::int64_t by_station = 0;
-  for (const SummaryCounters& station : summary[0].stations) {
-    by_station += station.units;
+  const CsvSums sums = csv_sums(csv.text(), names);
+  FUZZ_CHECK(sums.units == counted);
+  FUZZ_CHECK(sums.money == counted_money);
+  SummaryCounters months;
+  for (const SummaryCounters& month : summary[0].months) {
+    months.units += month.units;
+    months.money += month.money;
   }
-  FUZZ_CHECK(by_station == counted);
+  std::int64_t monthly = 0;
+  std::int64_t monthly_money = 0;
+  for (std::size_t m = 0; m < 12; ++m) {
+    monthly += s.monthly_units[m];
+    monthly_money += s.monthly_money[m];
+  }
+  if (!ranged) {
+    FUZZ_CHECK(months.units == monthly);
+    FUZZ_CHECK(months.money == monthly_money);
+  }
+  SummaryCounters by_station;
+  for (const SummaryCounters& station : summary[0].stations) {
+    by_station.units += station.units;
+    by_station.money += station.money;
+  }
+  FUZZ_CHECK(by_station.units == counted);
+  FUZZ_CHECK(by_station.money == counted_money);
   return 0;
 }
