@@ -1,7 +1,9 @@
-// generate DIALECT CALLS SEED FOLDER: writes a benchmark workload into
-// FOLDER: kalvor.cfg, a phone directory of 300 stations and a usage log of
-// CALLS completed calls with the noise of a real log, the same for the same
-// seed. DIALECT is telix, telixdeutsch or telemate.
+// generate DIALECT CALLS SEED FOLDER [dated]: writes a benchmark workload
+// into FOLDER: kalvor.cfg, a phone directory of 300 stations and a usage log
+// of CALLS completed calls with the noise of a real log, the same for the same
+// seed. DIALECT is telix, telixdeutsch or telemate. The calls span about
+// seven years from 1994; with "dated", the five years 1995 to 1999, and the
+// configuration lists the prefixes of Region 200 under #ZONE2.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +35,9 @@ struct Keywords {
 
 const char* const kPrefixes0[] = {"0711", "07141", "07150", "07156"};
 const char* const kPrefixes1[] = {"0703", "0704", "07151", "07152", "07181"};
+// Zone 2 within 200 km, of the zone 2 prefixes 020 to 098 that stations get.
+const char* const kPrefixes200[] = {"021", "022", "062", "072", "073", "074",
+                                    "076", "077", "079", "089", "093", "097"};
 const char* const kWords[] = {"Mailbox", "BBS",  "Online", "Box",
                               "Treff",   "Nord", "Sued",   "Ost",
                               "West",    "Fido", "Net"};
@@ -80,12 +85,13 @@ void put_date(std::string& out, const Clock& c, bool telemate) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(
-        stderr,
-        "usage: generate telix|telixdeutsch|telemate CALLS SEED FOLDER\n");
+  if (argc != 5 && !(argc == 6 && std::string(argv[5]) == "dated")) {
+    std::fprintf(stderr,
+                 "usage: generate telix|telixdeutsch|telemate CALLS SEED "
+                 "FOLDER [dated]\n");
     return 2;
   }
+  const bool dated = argc == 6;
   const std::string dialect = argv[1];
   const long calls = std::atol(argv[2]);
   Random random{std::strtoull(argv[3], nullptr, 10)};
@@ -106,6 +112,10 @@ int main(int argc, char** argv) {
   for (const char* p : kPrefixes0) cfg += std::string(p) + "\r\n";
   cfg += "#ZONE1\r\n";
   for (const char* p : kPrefixes1) cfg += std::string(p) + "\r\n";
+  if (dated) {
+    cfg += "#ZONE2\r\n";
+    for (const char* p : kPrefixes200) cfg += std::string(p) + "\r\n";
+  }
 
   std::vector<fonwrite::Station> stations;
   for (int i = 0; i < 300; ++i) {
@@ -144,7 +154,9 @@ int main(int argc, char** argv) {
   std::fwrite(cfg.data(), 1, cfg.size(), cfg_file);
 
   Clock clock;
-  const long calls_per_day = calls / 2500 + 1;  // about seven years of calls
+  if (dated) clock.year = 1995;
+  // About seven years of calls, or the five from 1995 to 1999.
+  const long calls_per_day = calls / (dated ? 1700 : 2500) + 1;
   std::string out;
   const auto line = [&](int seconds, const Clock& c, const std::string& text) {
     if (telemate) {

@@ -9,7 +9,6 @@ namespace kalvor {
 namespace {
 
 constexpr std::int64_t kReportUnitPrice = 230;  // 23 Pfennig
-constexpr std::int32_t kDay = 86400;
 
 bool is_time_of_day(const CallTime& time) {
   return time.hour >= 0 && time.hour <= 23 && time.minute >= 0 &&
@@ -20,11 +19,21 @@ Charge at_report_price(std::int16_t units) {
   return {units, units * kReportUnitPrice};
 }
 
+const std::array<DayKind, 2>& day_kinds(const CallDate& date,
+                                        DayKindMemo& memo) {
+  if (kPlainPaths || !(memo.date == date)) {
+    memo.date = date;
+    memo.kinds = {day_kind(date), day_kind(day_after(date))};
+  }
+  return memo.kinds;
+}
+
 }  // namespace
 
 Charge price_call(const CallDate& date, const CallTime& start,
                   const CallTime& end, std::int16_t zone,
-                  TariffZone tariff_zone, TariffOptions options) {
+                  TariffZone tariff_zone, TariffOptions options,
+                  DayKindMemo& memo) {
   if (!options.dated || !is_calendar_date(date) || !is_time_of_day(start) ||
       !is_time_of_day(end)) {
     return at_report_price(
@@ -36,12 +45,7 @@ Charge price_call(const CallDate& date, const CallTime& start,
   }
   const std::int32_t s = seconds_of_day(start);
   const std::int32_t e = s + call_seconds(start, end);
-  const DatedCall call = {*period,
-                          tariff_zone,
-                          {day_kind(date), e >= kDay ? day_kind(day_after(date))
-                                                     : DayKind::kWorkingDay},
-                          s,
-                          e};
+  const DatedCall call = {*period, tariff_zone, day_kinds(date, memo), s, e};
   const std::int16_t units =
       kPlainPaths ? units_by_pulse(call) : units_by_band(call);
   return {units, std::int64_t{units} * period->unit_price};

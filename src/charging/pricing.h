@@ -3,8 +3,10 @@
 #ifndef KALVOR_CHARGING_PRICING_H_
 #define KALVOR_CHARGING_PRICING_H_
 
+#include <array>
 #include <cstdint>
 
+#include "charging/dated_tariff.h"
 #include "common/types.h"
 
 namespace kalvor {
@@ -19,6 +21,14 @@ struct Charge {
   std::int64_t money = 0;  // in tenths of a Pfennig
 };
 
+// The kinds of the last date priced and of the day after it, kept from one
+// call to the next, since the calls of a log come day by day. It saves work
+// and changes no result.
+struct DayKindMemo {
+  CallDate date;  // none yet while the day is 0
+  std::array<DayKind, 2> kinds{};
+};
+
 // The charge of a call that began on `date` to a number of charge zone `zone`
 // and tariff zone `tariff_zone`; an end before the start is on the next day.
 // Without `dated`, or for a date or time that is not one, the report's tariff
@@ -27,7 +37,8 @@ struct Charge {
 // its day.
 Charge price_call(const CallDate& date, const CallTime& start,
                   const CallTime& end, std::int16_t zone,
-                  TariffZone tariff_zone, TariffOptions options);
+                  TariffZone tariff_zone, TariffOptions options,
+                  DayKindMemo& memo);
 
 }  // namespace kalvor
 

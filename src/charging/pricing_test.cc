@@ -28,9 +28,23 @@ struct Case {
   std::int64_t money;  // tenths of a Pfennig
 };
 
-Charge dated(const Case& c, bool holidays = false) {
-  return price_call(c.date, c.start, c.end, zone_of(c.zone), c.zone,
-                    {holidays, true});
+// Each call with a memo of its own, and all of them with one, as a log's
+// calls are priced.
+Charge price(const CallDate& date, const CallTime& start, const CallTime& end,
+             std::int16_t zone, TariffZone tariff_zone, TariffOptions options) {
+  static DayKindMemo shared_memo;
+  DayKindMemo memo;
+  const Charge alone =
+      price_call(date, start, end, zone, tariff_zone, options, memo);
+  const Charge shared =
+      price_call(date, start, end, zone, tariff_zone, options, shared_memo);
+  EXPECT_EQ(alone.units, shared.units);
+  EXPECT_EQ(alone.money, shared.money);
+  return alone;
+}
+
+Charge dated(const Case& c) {
+  return price(c.date, c.start, c.end, zone_of(c.zone), c.zone, {false, true});
 }
 
 void check(const Case& c) {
@@ -271,7 +285,7 @@ TEST(PriceCall, EveryBandBoundaryOnce) {
   for (const auto& b : boundaries) {
     const std::int32_t hour = b.hour * 3600;
     const auto units = [&](std::int32_t from, std::int32_t to) {
-      return price_call(tuesday, at(from), at(to), 1, kRegion50, {false, true})
+      return price(tuesday, at(from), at(to), 1, kRegion50, {false, true})
           .units;
     };
     EXPECT_EQ(units(hour, hour + b.after - 1), 1) << b.hour;
@@ -348,9 +362,9 @@ TEST(PriceCall, NoCalendarDateOrTimeOfDayTakesTheReportsTariff) {
   for (const auto& c : cases) {
     for (const bool holidays : {false, true}) {
       const Charge without =
-          price_call(c.date, c.start, c.end, 2, kFern, {holidays, false});
+          price(c.date, c.start, c.end, 2, kFern, {holidays, false});
       const Charge with =
-          price_call(c.date, c.start, c.end, 2, kFern, {holidays, true});
+          price(c.date, c.start, c.end, 2, kFern, {holidays, true});
       EXPECT_EQ(with.units, without.units) << c.date.day << "." << c.date.month;
       EXPECT_EQ(with.money, std::int64_t{without.units} * 230);
       EXPECT_EQ(without.money, with.money);
@@ -358,8 +372,7 @@ TEST(PriceCall, NoCalendarDateOrTimeOfDayTakesTheReportsTariff) {
   }
   // The same Whit Monday with its times as they are: the tariff of 1996.
   EXPECT_EQ(
-      price_call(whit_monday_1996, ten, half_past, 2, kFern, {false, true})
-          .units,
+      price(whit_monday_1996, ten, half_past, 2, kFern, {false, true}).units,
       1800 / 20 + 1);
 }
 

@@ -89,6 +89,7 @@ struct Scan {
   const DirectoryEntry* entry = nullptr;
   std::int16_t zone = 0;
   TariffZone tariff_zone = TariffZone::kCity;
+  DayKindMemo day_kinds;
   Charge last;
 
   // Reads every line of the log and has `step` take each.
@@ -117,8 +118,8 @@ struct Scan {
   }
 
   void price() {
-    const Charge charge =
-        price_call(date, start, end, zone, tariff_zone, options.tariff);
+    const Charge charge = price_call(date, start, end, zone, tariff_zone,
+                                     options.tariff, day_kinds);
     const auto place =
         static_cast<std::int16_t>(entry - directory.entries.data());
     record_call(outputs,
