@@ -77,11 +77,6 @@ constexpr std::array<BandStretch, 7> kStretches = {{
     {24 * 3600, {kMondschein, kWeekendNight, kHolidayNight}},
 }};
 
-std::int32_t date_key(const CallDate& date) {
-  return std::int32_t{date.year} * 10000 + std::int32_t{date.month} * 100 +
-         date.day;
-}
-
 // The interval that begins at `p` half seconds after midnight of the call's
 // date: its length, and where the stretch of its band ends.
 struct Interval {

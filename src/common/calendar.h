@@ -19,6 +19,12 @@ constexpr bool is_leap_year(int year) {
 // The days of `month` (1 to 12) of `year`; 31 for any other month.
 std::int16_t days_in_month(std::int16_t month, std::int16_t year);
 
+// The date as the number yyyymmdd, in the order of the days.
+constexpr std::int32_t date_key(const CallDate& date) {
+  return std::int32_t{date.year} * 10000 + std::int32_t{date.month} * 100 +
+         date.day;
+}
+
 // Whether `date` is a day of the calendar from 1 January of the year 1 to
 // 31 December 9999.
 bool is_calendar_date(const CallDate& date);

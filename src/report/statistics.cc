@@ -94,11 +94,6 @@ char* put_padded_name(char* out, const std::array<char, 30>& name) {
   return out + (length < 25 ? 25 : length);
 }
 
-std::int32_t date_key(const CallDate& date) {
-  return std::int32_t{date.year} * 10000 + std::int32_t{date.month} * 100 +
-         date.day;
-}
-
 }  // namespace
 
 std::int64_t rounded_pfennig(std::int64_t money) {
