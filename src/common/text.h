@@ -37,6 +37,11 @@ bool equal_ignoring_case(const char* a, const char* b);
 // bits is clamped.
 int scan_numbers(const char* text, std::int16_t* const* fields, int count);
 
+// Writes `value` as "%0<width>lld" writes it (a minus sign first, then the
+// digits, zero-padded so that sign and digits fill `width`) and returns the
+// end. At most 20 bytes, or `width`.
+char* put_decimal(char* out, std::int64_t value, int width = 1);
+
 // Removes the blanks (0x20 only) at the end of `text` in place.
 void trim_trailing_blanks(char* text);
 

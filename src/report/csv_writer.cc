@@ -9,54 +9,12 @@
 namespace kalvor {
 namespace {
 
-// As "%0<width>lld" writes `value`: a minus sign first, then the digits,
-// zero-padded so that sign and digits fill `width`.
-char* put_number(char* out, std::int64_t value, int width = 1) {
-  // The usual values, up to four digits, two at a time from the table.
-  if (value >= 0 && value < 10000 && width <= 4) {
-    const char* high = kTwoDigits.data() + 2 * (value / 100);
-    const char* low = kTwoDigits.data() + 2 * (value % 100);
-    if (value >= 1000 || width == 4) {
-      std::memcpy(out, high, 2);
-      std::memcpy(out + 2, low, 2);
-      return out + 4;
-    }
-    if (value >= 100 || width == 3) {
-      out[0] = high[1];
-      std::memcpy(out + 1, low, 2);
-      return out + 3;
-    }
-    if (value >= 10 || width == 2) {
-      std::memcpy(out, low, 2);
-      return out + 2;
-    }
-    *out = low[1];
-    return out + 1;
-  }
-  std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value)
-                                      : static_cast<std::uint64_t>(value);
-  std::array<char, 20> digits;
-  int count = 0;
-  do {
-    digits[static_cast<std::size_t>(count++)] =
-        static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (value < 0) {
-    *out++ = '-';
-    --width;
-  }
-  for (int i = count; i < width; ++i) *out++ = '0';
-  while (count > 0) *out++ = digits[static_cast<std::size_t>(--count)];
-  return out;
-}
-
 char* put_time(char* out, const CallTime& time) {
-  out = put_number(out, time.hour, 2);
+  out = put_decimal(out, time.hour, 2);
   *out++ = ':';
-  out = put_number(out, time.minute, 2);
+  out = put_decimal(out, time.minute, 2);
   *out++ = ':';
-  return put_number(out, time.second, 2);
+  return put_decimal(out, time.second, 2);
 }
 
 bool needs_quotes(std::string_view field) {
@@ -102,22 +60,6 @@ char* put_usual_time(char* out, const CallTime& time) {
 }
 
 // Everything but the station's fields, which `station` writes.
-// Mark with two places, the amount rounded as the report shows it, or with
-// three, the exact amount; a minus sign before a negative one.
-char* put_money(char* out, std::int64_t money, bool exact) {
-  const std::int64_t amount = exact ? money : rounded_pfennig(money);
-  const std::int64_t magnitude = amount < 0 ? -amount : amount;
-  if (amount < 0) *out++ = '-';
-  if (exact) {
-    out = put_number(out, magnitude / 1000);
-    *out++ = '.';
-    return put_number(out, magnitude % 1000, 3);
-  }
-  out = put_number(out, magnitude / 100);
-  *out++ = '.';
-  return put_number(out, magnitude % 100, 2);
-}
-
 template <typename Station>
 std::size_t format_record(const PricedCall& call, bool exact, char* out,
                           Station station) {
@@ -133,35 +75,35 @@ std::size_t format_record(const PricedCall& call, bool exact, char* out,
     *p = ',';
     p = put_usual_time(p + 1, call.end);
     *p = ',';
-    p = put_number(p + 1, call.seconds);
+    p = put_decimal(p + 1, call.seconds);
     *p++ = ',';
     p = station(p);
     *p++ = ',';
     *p++ = static_cast<char>('0' + call.zone);
     *p++ = ',';
-    p = put_number(p, call.units);
+    p = put_decimal(p, call.units);
     *p++ = ',';
     p = put_money(p, call.money, exact);
     *p++ = '\n';
     return static_cast<std::size_t>(p - out);
   }
-  char* p = put_number(out, call.date.year, 4);
+  char* p = put_decimal(out, call.date.year, 4);
   *p++ = '-';
-  p = put_number(p, call.date.month, 2);
+  p = put_decimal(p, call.date.month, 2);
   *p++ = '-';
-  p = put_number(p, call.date.day, 2);
+  p = put_decimal(p, call.date.day, 2);
   *p++ = ',';
   p = put_time(p, call.start);
   *p++ = ',';
   p = put_time(p, call.end);
   *p++ = ',';
-  p = put_number(p, call.seconds);
+  p = put_decimal(p, call.seconds);
   *p++ = ',';
   p = station(p);
   *p++ = ',';
-  p = put_number(p, call.zone);
+  p = put_decimal(p, call.zone);
   *p++ = ',';
-  p = put_number(p, call.units);
+  p = put_decimal(p, call.units);
   *p++ = ',';
   p = put_money(p, call.money, exact);
   *p++ = '\n';

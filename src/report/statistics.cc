@@ -100,6 +100,24 @@ std::int64_t rounded_pfennig(std::int64_t money) {
   return money >= 0 ? (money + 5) / 10 : -((5 - money) / 10);
 }
 
+char* put_money(char* out, std::int64_t money, bool exact) {
+  const std::int64_t amount = exact ? money : rounded_pfennig(money);
+  const std::uint64_t magnitude = amount < 0
+                                      ? 0 - static_cast<std::uint64_t>(amount)
+                                      : static_cast<std::uint64_t>(amount);
+  // Each division by a constant, since an amount is written for every call.
+  const std::uint64_t mark = exact ? magnitude / 1000 : magnitude / 100;
+  const std::uint64_t places = exact ? magnitude % 1000 : magnitude % 100;
+  if (amount < 0) *out++ = '-';
+  out = put_decimal(out, static_cast<std::int64_t>(mark));
+  *out++ = '.';
+  return put_decimal(out, static_cast<std::int64_t>(places), exact ? 3 : 2);
+}
+
+const char* month_name(int month) {
+  return kMonthNames[static_cast<std::size_t>(month - 1)];
+}
+
 ShownMoney shown_money(std::int64_t money) {
   const std::int64_t pfennig = rounded_pfennig(money);
   return {static_cast<long>(pfennig / 100), static_cast<long>(pfennig % 100)};

@@ -46,6 +46,15 @@ struct ShownMoney {
 std::int64_t rounded_pfennig(std::int64_t money);
 ShownMoney shown_money(std::int64_t money);
 
+// Writes an amount in Mark as a decimal, a minus sign before a negative one:
+// rounded to the Pfennig with two places, or `exact` with three. Returns the
+// end; at most 24 bytes.
+char* put_money(char* out, std::int64_t money, bool exact);
+inline constexpr std::size_t kMaxMoneyText = 24;
+
+// The German name of month 1 to 12, in code page 437.
+const char* month_name(int month);
+
 // One priced call, as every output of the run is given it.
 struct PricedCall {
   const DirectoryEntry* entry = nullptr;  // the station, in the directory
