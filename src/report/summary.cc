@@ -2,6 +2,7 @@
 #include "report/summary.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace kalvor {
@@ -9,6 +10,9 @@ namespace {
 
 constexpr std::int64_t kBarWidth = 12;  // blocks of the largest month
 constexpr char kBlock = '\xDB';         // a full block in code page 437
+
+constexpr std::array<const char*, 3> kZoneLabels = {"Zone 0", "Zone 1",
+                                                    "Zone 2"};
 
 void add(SummaryCounters& to, const SummaryCounters& from) {
   to.calls += from.calls;
@@ -25,19 +29,9 @@ void print_header(const Output& out, const char* first_word) {
 // The values of a row, without its line end.
 void print_values(const Output& out, const char* label,
                   const SummaryCounters& counters) {
-  const std::int64_t seconds = counters.seconds;
-  const std::uint64_t magnitude = seconds < 0
-                                      ? 0 - static_cast<std::uint64_t>(seconds)
-                                      : static_cast<std::uint64_t>(seconds);
-  std::array<char, 32> length;
-  std::snprintf(length.data(), length.size(), "%s%lu:%02lu:%02lu",
-                seconds < 0 ? "-" : "",
-                static_cast<unsigned long>(magnitude / 3600),
-                static_cast<unsigned long>(magnitude / 60 % 60),
-                static_cast<unsigned long>(magnitude % 60));
   const ShownMoney shown = shown_money(counters.money);
   print(out, "%-25s%6ld %10s %9ld %9ld.%02ld", label,
-        static_cast<long>(counters.calls), length.data(),
+        static_cast<long>(counters.calls), call_length(counters.seconds).data(),
         static_cast<long>(counters.units), shown.mark, shown.pfennig);
 }
 
@@ -56,10 +50,7 @@ void print_months(const Output& out, const Summary& summary) {
   for (std::size_t i = 0; i < summary.months.size(); ++i) {
     const SummaryCounters& month = summary.months[i];
     if (month.calls == 0) continue;
-    std::array<char, 16> label;
-    std::snprintf(label.data(), label.size(), "%02d/%04d",
-                  static_cast<int>(i % 12 + 1), year_of_slot(i / 12));
-    print_values(out, label.data(), month);
+    print_values(out, month_label(i).data(), month);
     if (month.units > 0) {
       // Rounded up, so that every month with units shows a block.
       const std::int64_t blocks =
@@ -76,27 +67,8 @@ void print_months(const Output& out, const Summary& summary) {
 void print_stations(const Output& out, const Summary& summary,
                     const PhoneDirectory& directory) {
   print_header(out, "Gegenstelle");
-  std::array<std::int16_t, PhoneDirectory::kCapacity> order;
-  std::size_t called = 0;
-  const auto count = static_cast<std::size_t>(std::max<std::int16_t>(
-      0, std::min<std::int16_t>(directory.count, PhoneDirectory::kCapacity)));
-  for (std::size_t i = 0; i < count; ++i) {
-    if (summary.stations[i].calls > 0) {
-      order[called++] = static_cast<std::int16_t>(i);
-    }
-  }
-  std::sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(called),
-            [&](std::int16_t a, std::int16_t b) {
-              const auto ia = static_cast<std::size_t>(a);
-              const auto ib = static_cast<std::size_t>(b);
-              const std::int64_t ua = summary.stations[ia].units;
-              const std::int64_t ub = summary.stations[ib].units;
-              if (ua != ub) return ua > ub;
-              const int names = std::strcmp(directory.entries[ia].name.data(),
-                                            directory.entries[ib].name.data());
-              if (names != 0) return names < 0;
-              return a < b;
-            });
+  StationOrder order;
+  const std::size_t called = station_order(summary, directory, order);
   for (std::size_t i = 0; i < called; ++i) {
     const auto place = static_cast<std::size_t>(order[i]);
     print_values(out, directory.entries[place].name.data(),
@@ -105,21 +77,12 @@ void print_stations(const Output& out, const Summary& summary,
   }
 }
 
-// Each station's calls count in its zone.
 void print_zones(const Output& out, const Summary& summary,
                  const PhoneDirectory& directory) {
   print_header(out, "Zone");
-  std::array<SummaryCounters, 3> zones{};
-  for (std::size_t place = 0; place < summary.stations.size(); ++place) {
-    const SummaryCounters& station = summary.stations[place];
-    const std::int16_t zone = directory.entries[place].zone;
-    if (zone >= 0 && zone <= 2) {
-      add(zones[static_cast<std::size_t>(zone)], station);
-    }
-  }
-  constexpr std::array<const char*, 3> kLabels = {"Zone 0", "Zone 1", "Zone 2"};
-  for (std::size_t zone = 0; zone < kLabels.size(); ++zone) {
-    print_values(out, kLabels[zone], zones[zone]);
+  const std::array<SummaryCounters, 3> zones = zone_rows(summary, directory);
+  for (std::size_t zone = 0; zone < zones.size(); ++zone) {
+    print_values(out, kZoneLabels[zone], zones[zone]);
     write_text(out, "\n");
   }
 }
@@ -146,6 +109,67 @@ void count_in_summary(Summary& summary, const PricedCall& call) {
     add(summary.stations[static_cast<std::size_t>(call.place)], one);
   }
 }
+
+std::array<char, 32> call_length(std::int64_t seconds) {
+  const std::uint64_t magnitude = seconds < 0
+                                      ? 0 - static_cast<std::uint64_t>(seconds)
+                                      : static_cast<std::uint64_t>(seconds);
+  std::array<char, 32> length;
+  std::snprintf(length.data(), length.size(), "%s%lu:%02lu:%02lu",
+                seconds < 0 ? "-" : "",
+                static_cast<unsigned long>(magnitude / 3600),
+                static_cast<unsigned long>(magnitude / 60 % 60),
+                static_cast<unsigned long>(magnitude % 60));
+  return length;
+}
+
+std::array<char, 16> month_label(std::size_t index) {
+  std::array<char, 16> label;
+  std::snprintf(label.data(), label.size(), "%02d/%04d",
+                static_cast<int>(index % 12 + 1), year_of_slot(index / 12));
+  return label;
+}
+
+std::size_t station_order(const Summary& summary,
+                          const PhoneDirectory& directory,
+                          StationOrder& order) {
+  std::size_t called = 0;
+  const auto count = static_cast<std::size_t>(std::max<std::int16_t>(
+      0, std::min<std::int16_t>(directory.count, PhoneDirectory::kCapacity)));
+  for (std::size_t i = 0; i < count; ++i) {
+    if (summary.stations[i].calls > 0) {
+      order[called++] = static_cast<std::int16_t>(i);
+    }
+  }
+  std::sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(called),
+            [&](std::int16_t a, std::int16_t b) {
+              const auto ia = static_cast<std::size_t>(a);
+              const auto ib = static_cast<std::size_t>(b);
+              const SummaryCounters& ca = summary.stations[ia];
+              const SummaryCounters& cb = summary.stations[ib];
+              if (ca.money != cb.money) return ca.money > cb.money;
+              if (ca.units != cb.units) return ca.units > cb.units;
+              const int names = std::strcmp(directory.entries[ia].name.data(),
+                                            directory.entries[ib].name.data());
+              if (names != 0) return names < 0;
+              return a < b;
+            });
+  return called;
+}
+
+std::array<SummaryCounters, 3> zone_rows(const Summary& summary,
+                                         const PhoneDirectory& directory) {
+  std::array<SummaryCounters, 3> zones{};
+  for (std::size_t place = 0; place < summary.stations.size(); ++place) {
+    const std::int16_t zone = directory.entries[place].zone;
+    if (zone >= 0 && zone <= 2) {
+      add(zones[static_cast<std::size_t>(zone)], summary.stations[place]);
+    }
+  }
+  return zones;
+}
+
+const char* zone_label(std::size_t zone) { return kZoneLabels[zone]; }
 
 void print_summary(const Output& out, const Summary& summary,
                    const PhoneDirectory& directory) {

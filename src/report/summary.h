@@ -38,8 +38,28 @@ struct Summary {
 // month counter.
 void count_in_summary(Summary& summary, const PricedCall& call);
 
+// The rows of the tables, as the summary prints them and the page shows
+// them. A month row is one of `months` that has calls, labelled "MM/YYYY"
+// by its index there.
+std::array<char, 16> month_label(std::size_t index);
+
+// The places of the stations called, most money first (then most units, then
+// by name); returns how many.
+using StationOrder = std::array<std::int16_t, PhoneDirectory::kCapacity>;
+std::size_t station_order(const Summary& summary,
+                          const PhoneDirectory& directory, StationOrder& order);
+
+// Zones 0 to 2, each the sum of its stations, and their labels "Zone 0" to
+// "Zone 2".
+std::array<SummaryCounters, 3> zone_rows(const Summary& summary,
+                                         const PhoneDirectory& directory);
+const char* zone_label(std::size_t zone);
+
+// A length in seconds as "h:mm:ss", a minus sign before a negative one.
+std::array<char, 32> call_length(std::int64_t seconds);
+
 // The three tables: "Monat" with a bar of up to 12 blocks for each month
-// that has calls, "Gegenstelle" for each station called, most units first,
+// that has calls, "Gegenstelle" for each station called, most money first,
 // and "Zone" for zones 0 to 2, each the sum of its stations.
 void print_summary(const Output& out, const Summary& summary,
                    const PhoneDirectory& directory);
