@@ -61,6 +61,7 @@ LongOptions read_long_options(int count, const char* const* arguments) {
     if (std::strcmp(argument, "--summary") == 0) options.summary = true;
     if (std::strcmp(argument, "--holidays") == 0) options.holidays = true;
     if (std::strcmp(argument, "--dated") == 0) options.dated = true;
+    if (std::strcmp(argument, "--html") == 0) options.html = true;
   }
   return options;
 }

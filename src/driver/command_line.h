@@ -55,6 +55,7 @@ struct LongOptions {
   bool summary = false;          // --summary: the tables after the report
   bool holidays = false;  // --holidays: public holidays at the cheap rate
   bool dated = false;     // --dated: the tariff of each call's own day
+  bool html = false;      // --html: the report as a page
 };
 
 // Looks for the long options among the arguments before any "--". Any other

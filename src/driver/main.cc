@@ -15,6 +15,7 @@
 #include "logscan/usage_log.h"
 #include "report/call_outputs.h"
 #include "report/csv_writer.h"
+#include "report/html_page.h"
 #include "report/statistics.h"
 #include "report/summary.h"
 
@@ -90,16 +91,20 @@ int run(int count, const char* const* arguments,
     default:
       break;
   }
-  if (options.csv && options.summary) {
-    std::fputs(
-        "Die Optionen --csv und --summary schlie\xC3\x9F"
-        "en einander aus\n",
-        stderr);
+  if (options.csv && (options.summary || options.html)) {
+    std::fputs(options.summary
+                   ? "Die Optionen --csv und --summary schlie\xC3\x9F"
+                     "en einander aus\n"
+                   : "Die Optionen --csv und --html schlie\xC3\x9F"
+                     "en einander aus\n",
+               stderr);
     return 1;
   }
-  // With --csv standard output carries the records alone, so that a failed
-  // run leaves it empty; the messages go to standard error.
-  const Output messages = options.csv ? Output(stderr, Encoding::kUtf8) : out;
+  // With --csv or --html standard output carries the records or the page
+  // alone, so that a failed run leaves it empty; the messages go to standard
+  // error.
+  const bool document = options.csv || options.html;
+  const Output messages = document ? Output(stderr, Encoding::kUtf8) : out;
 
   // One stream reads the configuration, the directory and the log in turn.
   Stream file;
@@ -141,21 +146,31 @@ int run(int count, const char* const* arguments,
 
   std::optional<CsvWriter> csv;
   std::optional<Summary> summary;
+  std::optional<HtmlPage> page;
   CallOutputs outputs{stats};
+  const bool listing = command.switches.list != 0;
   if (options.csv) {
     start_csv(csv.emplace(), out, directory);
     csv->exact_money = options.dated;
     outputs.csv = &*csv;
-  } else if (command.switches.list != 0) {
+  } else if (options.html) {
+    start_page(page.emplace(), out, directory, names.usage_log_name.data(),
+               listing, options.dated);
+    outputs.page = &*page;
+  } else if (listing) {
     outputs.list = &out;
   }
-  if (options.summary) outputs.summary = &summary.emplace();
+  if (options.summary || options.html) outputs.summary = &summary.emplace();
   ScanOptions scan;
   scan.quiet = command.switches.quiet != 0;
   scan.tariff.holidays = options.holidays;
   scan.tariff.dated = options.dated;
   scan_usage_log(file, kind, scan, directory, outputs, messages);
   if (options.csv) return 0;
+  if (page) {
+    finish_page(*page, stats, *summary, directory);
+    return 0;
+  }
   print_report(out, stats);
   if (summary) print_summary(out, *summary, directory);
   return 0;

@@ -9,13 +9,17 @@ void record_call(CallOutputs& outputs, const PricedCall& call) {
     print_call_line(*outputs.list, *call.entry, call.date, call.start, call.end,
                     call.units, call.money);
   }
-  if (outputs.csv == nullptr && outputs.summary == nullptr) return;
+  if (outputs.csv == nullptr && outputs.summary == nullptr &&
+      outputs.page == nullptr) {
+    return;
+  }
   if (outputs.stats.range_active == 1 &&
       !in_date_range(outputs.stats, call.date)) {
     return;
   }
   if (outputs.csv != nullptr) write_csv_record(*outputs.csv, call);
   if (outputs.summary != nullptr) count_in_summary(*outputs.summary, call);
+  if (outputs.page != nullptr) write_page_call(*outputs.page, call);
 }
 
 }  // namespace kalvor

@@ -1,22 +1,24 @@
 // The one place a priced call goes: the counters, and each output that is
-// on (the list line, the CSV record, the summary tables).
+// on (the list line, the CSV record, the summary tables, the page).
 #ifndef KALVOR_REPORT_CALL_OUTPUTS_H_
 #define KALVOR_REPORT_CALL_OUTPUTS_H_
 
 #include "common/output.h"
 #include "report/csv_writer.h"
+#include "report/html_page.h"
 #include "report/statistics.h"
 #include "report/summary.h"
 
 namespace kalvor {
 
-// An output that is off is nullptr. The CSV and the summary take only the
-// calls of the date range when one is set.
+// An output that is off is nullptr. The CSV, the summary and the page take
+// only the calls of the date range when one is set.
 struct CallOutputs {
   UnitStatistics& stats;
   const Output* list = nullptr;
   const CsvWriter* csv = nullptr;
   Summary* summary = nullptr;
+  HtmlPage* page = nullptr;
 };
 
 void record_call(CallOutputs& outputs, const PricedCall& call);

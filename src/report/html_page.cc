@@ -1,0 +1,516 @@
+// Writing the page. The table of calls is written while the log is read, so
+// it comes first in the document; the style shows it last.
+#include "report/html_page.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "common/text.h"
+#include "page/markup.h"
+
+namespace kalvor {
+namespace {
+
+constexpr std::uint8_t kNotReady = 0xFF;
+
+constexpr std::string_view kHead =
+    "<!DOCTYPE html>\n"
+    "<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"de\" "
+    "xml:lang=\"de\">\n"
+    "<head>\n"
+    "<meta charset=\"utf-8\"/>\n"
+    "<meta name=\"viewport\" content=\"width=device-width\"/>\n"
+    "<title>";
+
+constexpr std::string_view kStyle =
+    "</title>\n"
+    "<style>\n"
+    "body{font:14px/1.4 sans-serif;color:#111;background:#fff;"
+    "margin:1.5em auto;padding:0 1em;max-width:62em;"
+    "display:flex;flex-direction:column}\n"
+    "header{order:1}#uebersicht{order:2}#monat{order:3}"
+    "#gegenstelle{order:4}#zone{order:5}#verbindungen{order:6}\n"
+    "h1{font-size:1.5em;margin:0 0 .3em}\n"
+    "h2{font-size:1.2em;margin:1.2em 0 .4em;border-bottom:1px solid #888}\n"
+    "table{border-collapse:collapse;margin:.4em 0 1em}\n"
+    "th,td{border:1px solid #bbb;padding:.1em .6em;text-align:right}\n"
+    "thead th{text-align:center;border-bottom:2px solid #555}\n"
+    "tbody th{text-align:left;font-weight:normal}\n"
+    "#verbindungen td:nth-child(5),#verbindungen td:nth-child(6)"
+    "{text-align:left}\n"
+    "svg{display:block;max-width:100%;height:auto;margin:.4em 0 .8em}\n"
+    "svg text{font:12px sans-serif;fill:#111}\n"
+    ".grid{stroke:#ccc}.axis{stroke:#333}\n"
+    "rect.month{fill:#2f5f8f}rect.station{fill:#5f7f1f}\n"
+    "@media print{body{max-width:none;margin:0;padding:0;font-size:10pt}"
+    "h2{break-after:avoid}svg,#report{break-inside:avoid}"
+    "thead{display:table-header-group}}\n"
+    "</style>\n"
+    "</head>\n"
+    "<body>\n";
+
+constexpr std::string_view kCallsHead =
+    "<section id=\"verbindungen\">\n"
+    "<h2>Verbindungen</h2>\n"
+    "<table id=\"calls\">\n"
+    "<thead><tr><th>Datum</th><th>Beginn</th><th>Ende</th><th>Sekunden</th>"
+    "<th>Gegenstelle</th><th>Nummer</th><th>Zone</th><th>Einheiten</th>"
+    "<th>DM</th></tr></thead>\n"
+    "<tbody>\n";
+
+constexpr std::string_view kValuesHead =
+    "<th>Anrufe</th><th>Dauer</th><th>Einheiten</th><th>DM</th></tr>"
+    "</thead>\n<tbody>\n";
+
+void write(const Output& page, std::string_view text) {
+  write_bytes(page, text.data(), text.size());
+}
+
+void write_number(const Output& page, std::int64_t value) {
+  std::array<char, 24> digits;
+  write_bytes(page, digits.data(),
+              static_cast<std::size_t>(put_decimal(digits.data(), value) -
+                                       digits.data()));
+}
+
+void write_money(const Output& page, std::int64_t money) {
+  std::array<char, kMaxMoneyText> text;
+  write_bytes(page, text.data(),
+              static_cast<std::size_t>(put_money(text.data(), money, false) -
+                                       text.data()));
+}
+
+// dd.mm.yyyy
+char* put_date(char* out, const CallDate& date) {
+  out = put_decimal(out, date.day, 2);
+  *out++ = '.';
+  out = put_decimal(out, date.month, 2);
+  *out++ = '.';
+  return put_decimal(out, date.year, 4);
+}
+
+void write_date(const Output& page, const CallDate& date) {
+  std::array<char, 64> text;
+  write_bytes(
+      page, text.data(),
+      static_cast<std::size_t>(put_date(text.data(), date) - text.data()));
+}
+
+char* put_time(char* out, const CallTime& time) {
+  out = put_decimal(out, time.hour, 2);
+  *out++ = ':';
+  out = put_decimal(out, time.minute, 2);
+  *out++ = ':';
+  return put_decimal(out, time.second, 2);
+}
+
+char* put_text(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
+
+// The name and number cells of an entry, without the outer tags.
+char* put_station(char* out, const DirectoryEntry& entry) {
+  const std::string_view name = entry.name.data();
+  const std::string_view number = entry.number.data();
+  out += markup_from_cp437(name.data(), name.size(), out);
+  out = put_text(out, "</td><td>");
+  return out + markup_from_cp437(number.data(), number.size(), out);
+}
+constexpr std::size_t kMaxStation = kMaxMarkupPerByte * (29 + 21) + 9;
+
+// A row of a table of counters: the label as markup, then the values.
+void write_values_row(const Output& page, std::string_view label,
+                      const SummaryCounters& counters) {
+  write(page, "<tr><th>");
+  write(page, label);
+  write(page, "</th><td>");
+  write_number(page, counters.calls);
+  write(page, "</td><td>");
+  write(page, call_length(counters.seconds).data());
+  write(page, "</td><td>");
+  write_number(page, counters.units);
+  write(page, "</td><td>");
+  write_money(page, counters.money);
+  write(page, "</td></tr>\n");
+}
+
+void write_values_head(const Output& page, std::string_view id,
+                       std::string_view first) {
+  write(page, "<table id=\"");
+  write(page, id);
+  write(page, "\">\n<thead><tr><th>");
+  write(page, first);
+  write(page, "</th>");
+  write(page, kValuesHead);
+}
+
+void write_heading(const HtmlPage& page, const UnitStatistics& stats) {
+  const Output& out = page.out;
+  write(out,
+        "<header>\n<h1>Modemverbindungen: Einheiten und Geb\xC3\xBChren</h1>\n"
+        "<p id=\"stand\">Protokoll <span id=\"log\">");
+  write_markup_utf8(out, page.log_name);
+  write(out, "</span>: <span id=\"calls\">");
+  write_number(out, page.calls);
+  write(out, page.calls == 1 ? "</span> berechnete Verbindung"
+                             : "</span> berechnete Verbindungen");
+  if (page.calls > 0) {
+    write(out, " vom <span id=\"first\">");
+    write_date(out, page.first);
+    write(out, "</span> bis <span id=\"last\">");
+    write_date(out, page.last);
+    write(out, "</span>");
+  }
+  write(out, "; Stand <span id=\"today\">");
+  write_date(out, stats.today);
+  write(out, "</span>; <span id=\"tariff\">");
+  write(out, page.dated ? "Tarif des jeweiligen Tages" : "23 Pf je Einheit");
+  write(out, "</span>.</p>\n</header>\n");
+}
+
+void write_report_row(const Output& page, std::string_view label,
+                      std::int64_t units, std::int64_t money) {
+  write(page, "<tr><th>");
+  write(page, label);
+  write(page, "</th><td>");
+  write_number(page, units);
+  write(page, "</td><td>");
+  write_money(page, money);
+  write(page, "</td></tr>\n");
+}
+
+void write_report(const Output& page, const UnitStatistics& stats) {
+  write(page,
+        "<section id=\"uebersicht\">\n<h2>\xC3\x9C"
+        "bersicht</h2>\n<table id=\"report\">\n"
+        "<thead><tr><th>Zeitraum</th><th>Einheiten</th><th>DM</th></tr>"
+        "</thead>\n<tbody>\n");
+  for (int month = 1; month <= 12; ++month) {
+    std::array<char, 16 * kMaxMarkupPerByte> label;
+    const std::string_view name = month_name(month);
+    const std::size_t length =
+        markup_from_cp437(name.data(), name.size(), label.data());
+    const auto i = static_cast<std::size_t>(month - 1);
+    write_report_row(page, std::string_view(label.data(), length),
+                     stats.monthly_units[i], stats.monthly_money[i]);
+  }
+  write_report_row(page, "total", stats.total_units, stats.total_money);
+  write_report_row(page, "gestern", stats.yesterday_units,
+                   stats.yesterday_money);
+  write_report_row(page, "heute", stats.today_units, stats.today_money);
+  write_report_row(page, "last call", stats.last_call_units,
+                   stats.last_call_money);
+  write_report_row(page, "d. Monat", stats.this_month_units,
+                   stats.this_month_money);
+  if (stats.range_active == 1) {
+    std::array<char, 160> label;
+    char* p = put_text(label.data(), "vom ");
+    p = put_date(p, stats.range_from);
+    p = put_text(p, " bis ");
+    p = put_date(p, stats.range_to);
+    write_report_row(page,
+                     std::string_view(label.data(), static_cast<std::size_t>(
+                                                        p - label.data())),
+                     stats.range_units, stats.range_money);
+  }
+  write(page, "</tbody>\n</table>\n</section>\n");
+}
+
+void write_svg_head(const Output& page, int width, int height,
+                    std::string_view label) {
+  write(page, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"");
+  write_number(page, width);
+  write(page, "\" height=\"");
+  write_number(page, height);
+  write(page, "\" viewBox=\"0 0 ");
+  write_number(page, width);
+  write(page, " ");
+  write_number(page, height);
+  write(page, "\" role=\"img\" aria-label=\"");
+  write(page, label);
+  write(page, "\">\n");
+}
+
+// The money of every month with calls, in date order, over a scale.
+void write_month_chart(const Output& page, const Summary& summary) {
+  std::size_t bars = 0;
+  std::int64_t largest = 0;
+  for (const SummaryCounters& month : summary.months) {
+    if (month.calls == 0) continue;
+    ++bars;
+    largest = std::max(largest, month.money);
+  }
+  const ColumnChart chart = column_chart(bars);
+  const int base = chart.plot_top + chart.plot_height;
+  const int right = chart.width - 10;
+  write_svg_head(page, chart.width, chart.height, "DM je Monat");
+  // The scale in whole Pfennig, each line with its amount.
+  const std::int64_t step =
+      largest > 0 ? scale_step(std::max<std::int64_t>(1, largest / 10)) * 10
+                  : 0;
+  for (std::int64_t value = 0; value <= largest; value += step) {
+    const int y = base - bar_length(value, largest, chart.plot_height);
+    write(page, "<line class=\"grid\" x1=\"");
+    write_number(page, chart.plot_left - 4);
+    write(page, "\" y1=\"");
+    write_number(page, y);
+    write(page, "\" x2=\"");
+    write_number(page, right);
+    write(page, "\" y2=\"");
+    write_number(page, y);
+    write(page, "\"/><text x=\"");
+    write_number(page, chart.plot_left - 8);
+    write(page, "\" y=\"");
+    write_number(page, y + 4);
+    write(page, "\" text-anchor=\"end\">");
+    write_money(page, value);
+    write(page, "</text>\n");
+    if (step == 0) break;
+  }
+  write(page, "<text x=\"4\" y=\"12\">DM</text>\n");
+  std::size_t column = 0;
+  for (std::size_t i = 0; i < summary.months.size(); ++i) {
+    const SummaryCounters& month = summary.months[i];
+    if (month.calls == 0) continue;
+    const std::string_view label = month_label(i).data();
+    const int x = chart.plot_left + static_cast<int>(column++) * chart.pitch +
+                  (chart.pitch - chart.bar_width) / 2;
+    const int middle = x + chart.bar_width / 2;
+    const int height = bar_length(month.money, largest, chart.plot_height);
+    if (height > 0) {
+      write(page, "<rect class=\"month\" x=\"");
+      write_number(page, x);
+      write(page, "\" y=\"");
+      write_number(page, base - height);
+      write(page, "\" width=\"");
+      write_number(page, chart.bar_width);
+      write(page, "\" height=\"");
+      write_number(page, height);
+      write(page, "\"><title>");
+      write(page, label);
+      write(page, ": ");
+      write_money(page, month.money);
+      write(page, " DM</title></rect>\n");
+    } else if (month.money < 0) {
+      // No bar below the line: the amount is shown as a number.
+      write(page, "<text x=\"");
+      write_number(page, middle);
+      write(page, "\" y=\"");
+      write_number(page, base - 4);
+      write(page, "\" text-anchor=\"middle\">");
+      write_money(page, month.money);
+      write(page, "</text>\n");
+    }
+    write(page, "<text transform=\"translate(");
+    write_number(page, middle + 4);
+    write(page, " ");
+    write_number(page, base + 8);
+    write(page, ") rotate(-90)\" text-anchor=\"end\">");
+    write(page, label);
+    write(page, "</text>\n");
+  }
+  write(page, "<line class=\"axis\" x1=\"");
+  write_number(page, chart.plot_left);
+  write(page, "\" y1=\"");
+  write_number(page, base);
+  write(page, "\" x2=\"");
+  write_number(page, right);
+  write(page, "\" y2=\"");
+  write_number(page, base);
+  write(page, "\"/>\n</svg>\n");
+}
+
+void write_months(const Output& page, const Summary& summary, bool any) {
+  write(page, "<section id=\"monat\">\n<h2>Monat</h2>\n");
+  if (any) {
+    write_month_chart(page, summary);
+  } else {
+    write(page, "<p>Keine Verbindung im Protokoll.</p>\n");
+  }
+  write_values_head(page, "months", "Monat");
+  for (std::size_t i = 0; i < summary.months.size(); ++i) {
+    if (summary.months[i].calls == 0) continue;
+    write_values_row(page, month_label(i).data(), summary.months[i]);
+  }
+  write(page, "</tbody>\n</table>\n</section>\n");
+}
+
+// The money of every station called, most first, a row each.
+void write_station_chart(const Output& page, const Summary& summary,
+                         const PhoneDirectory& directory,
+                         const StationOrder& order, std::size_t called) {
+  const RowChart chart = row_chart(called);
+  write_svg_head(page, chart.width, chart.height, "DM je Gegenstelle");
+  const std::int64_t largest =
+      summary.stations[static_cast<std::size_t>(order[0])].money;
+  for (std::size_t i = 0; i < called; ++i) {
+    const auto place = static_cast<std::size_t>(order[i]);
+    const std::string_view name = directory.entries[place].name.data();
+    const std::int64_t money = summary.stations[place].money;
+    const int y = chart.top + static_cast<int>(i) * chart.row_height;
+    const int text_y = y + chart.bar_height - 3;
+    const int length = bar_length(money, largest, chart.plot_width);
+    write(page, "<text x=\"");
+    write_number(page, chart.label_right);
+    write(page, "\" y=\"");
+    write_number(page, text_y);
+    write(page, "\" text-anchor=\"end\">");
+    write_markup_cp437(page, name);
+    write(page, "</text>\n");
+    if (length > 0) {
+      write(page, "<rect class=\"station\" x=\"");
+      write_number(page, chart.plot_left);
+      write(page, "\" y=\"");
+      write_number(page, y);
+      write(page, "\" width=\"");
+      write_number(page, length);
+      write(page, "\" height=\"");
+      write_number(page, chart.bar_height);
+      write(page, "\"><title>");
+      write_markup_cp437(page, name);
+      write(page, ": ");
+      write_money(page, money);
+      write(page, " DM</title></rect>\n");
+    }
+    write(page, "<text x=\"");
+    write_number(page, chart.plot_left + length + 6);
+    write(page, "\" y=\"");
+    write_number(page, text_y);
+    write(page, "\">");
+    write_money(page, money);
+    write(page, " DM</text>\n");
+  }
+  write(page, "</svg>\n");
+}
+
+void write_stations(const Output& page, const Summary& summary,
+                    const PhoneDirectory& directory) {
+  StationOrder order;
+  const std::size_t called = station_order(summary, directory, order);
+  write(page, "<section id=\"gegenstelle\">\n<h2>Gegenstelle</h2>\n");
+  if (called > 0) {
+    write_station_chart(page, summary, directory, order, called);
+  } else {
+    write(page, "<p>Keine Verbindung im Protokoll.</p>\n");
+  }
+  write_values_head(page, "stations", "Gegenstelle");
+  for (std::size_t i = 0; i < called; ++i) {
+    const auto place = static_cast<std::size_t>(order[i]);
+    const std::string_view name = directory.entries[place].name.data();
+    std::array<char, 29 * kMaxMarkupPerByte> label;
+    const std::size_t length =
+        markup_from_cp437(name.data(), name.size(), label.data());
+    write_values_row(page, std::string_view(label.data(), length),
+                     summary.stations[place]);
+  }
+  write(page, "</tbody>\n</table>\n</section>\n");
+}
+
+void write_zones(const Output& page, const Summary& summary,
+                 const PhoneDirectory& directory) {
+  write(page, "<section id=\"zone\">\n<h2>Zone</h2>\n");
+  write_values_head(page, "zones", "Zone");
+  const std::array<SummaryCounters, 3> zones = zone_rows(summary, directory);
+  for (std::size_t zone = 0; zone < zones.size(); ++zone) {
+    write_values_row(page, zone_label(zone), zones[zone]);
+  }
+  write(page, "</tbody>\n</table>\n</section>\n");
+}
+
+bool is_known(const PricedCall& call) {
+  return call.entry != nullptr && call.place >= 0 &&
+         static_cast<std::size_t>(call.place) < PhoneDirectory::kCapacity;
+}
+
+// The row of a call, its line feed included; returns its length. `out` has
+// room for kMaxCallRow bytes.
+constexpr std::size_t kMaxCallRow = 256 + kMaxStation;
+std::size_t format_call_row(const HtmlPage& page, const PricedCall& call,
+                            char* out) {
+  char* p = put_text(out, "<tr><td>");
+  p = put_date(p, call.date);
+  p = put_text(p, "</td><td>");
+  p = put_time(p, call.start);
+  p = put_text(p, "</td><td>");
+  p = put_time(p, call.end);
+  p = put_text(p, "</td><td>");
+  p = put_decimal(p, call.seconds);
+  p = put_text(p, "</td><td>");
+  const auto place = static_cast<std::size_t>(call.place);
+  const std::uint8_t ready = page.station_lengths[place];
+  if (!kPlainPaths && ready != kNotReady) {
+    p = put_text(p, std::string_view(page.stations[place].data(), ready));
+  } else {
+    p = put_station(p, *call.entry);
+  }
+  p = put_text(p, "</td><td>");
+  p = put_decimal(p, call.zone);
+  p = put_text(p, "</td><td>");
+  p = put_decimal(p, call.units);
+  p = put_text(p, "</td><td>");
+  p = put_money(p, call.money, false);
+  p = put_text(p, "</td></tr>\n");
+  return static_cast<std::size_t>(p - out);
+}
+
+}  // namespace
+
+void start_page(HtmlPage& page, const Output& out,
+                const PhoneDirectory& directory, const char* log_name,
+                bool listing, bool dated) {
+  page.out = out;
+  page.out.encoding = Encoding::kUtf8;
+  page.log_name = log_name;
+  page.listing = listing;
+  page.dated = dated;
+  page.station_lengths.fill(kNotReady);
+  const auto count = static_cast<std::size_t>(
+      std::clamp<std::int16_t>(directory.count, 0, PhoneDirectory::kCapacity));
+  for (std::size_t i = 0; listing && i < count; ++i) {
+    std::array<char, kMaxStation> cells;
+    const auto length = static_cast<std::size_t>(
+        put_station(cells.data(), directory.entries[i]) - cells.data());
+    if (length > kPageStationRoom) continue;
+    std::memcpy(page.stations[i].data(), cells.data(), length);
+    page.station_lengths[i] = static_cast<std::uint8_t>(length);
+  }
+  write(page.out, kHead);
+  write(page.out, "kalvor: ");
+  write_markup_utf8(page.out, log_name);
+  write(page.out, kStyle);
+  if (listing) write(page.out, kCallsHead);
+}
+
+void write_page_call(HtmlPage& page, const PricedCall& call) {
+  if (!is_known(call)) return;
+  if (page.calls++ == 0) page.first = call.date;
+  page.last = call.date;
+  if (!page.listing) return;
+  if (char* room =
+          kPlainPaths ? nullptr : reserve_bytes(page.out, kMaxCallRow)) {
+    commit_bytes(page.out, format_call_row(page, call, room));
+    return;
+  }
+  std::array<char, kMaxCallRow> row;
+  write_bytes(page.out, row.data(), format_call_row(page, call, row.data()));
+}
+
+void finish_page(HtmlPage& page, const UnitStatistics& stats,
+                 const Summary& summary, const PhoneDirectory& directory) {
+  const Output& out = page.out;
+  if (page.listing) {
+    write(out, "</tbody>\n</table>\n");
+    if (page.calls == 0) write(out, "<p>Keine Verbindung im Protokoll.</p>\n");
+    write(out, "</section>\n");
+  }
+  write_heading(page, stats);
+  write_report(out, stats);
+  write_months(out, summary, page.calls > 0);
+  write_stations(out, summary, directory);
+  write_zones(out, summary, directory);
+  write(out, "</body>\n</html>\n");
+}
+
+}  // namespace kalvor
