@@ -210,13 +210,15 @@ int bar_length(std::int64_t amount, std::int64_t largest, int full) {
 }
 
 std::int64_t scale_step(std::int64_t largest) {
+  constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
   constexpr std::array<std::int64_t, 3> kFactors = {1, 2, 5};
   for (std::int64_t power = 1;; power *= 10) {
     for (const std::int64_t factor : kFactors) {
+      if (power > kMost / factor) return power;  // no larger step fits
       const std::int64_t step = factor * power;
       if (largest / step <= 5) return step;
     }
-    if (power > std::numeric_limits<std::int64_t>::max() / 100) return power;
+    if (power > kMost / 10) return power;
   }
 }
 

@@ -152,7 +152,7 @@ void write_heading(const HtmlPage& page, const UnitStatistics& stats) {
         "<header>\n<h1>Modemverbindungen: Einheiten und Geb\xC3\xBChren</h1>\n"
         "<p id=\"stand\">Protokoll <span id=\"log\">");
   write_markup_utf8(out, page.log_name);
-  write(out, "</span>: <span id=\"calls\">");
+  write(out, "</span>: <span id=\"count\">");
   write_number(out, page.calls);
   write(out, page.calls == 1 ? "</span> berechnete Verbindung"
                              : "</span> berechnete Verbindungen");
@@ -256,11 +256,11 @@ void write_month_chart(const Output& page, const Summary& summary) {
     write_number(page, chart.plot_left - 4);
     write(page, "\" y1=\"");
     write_number(page, y);
-    write(page, "\" x2=\"");
+    write(page, ".5\" x2=\"");
     write_number(page, right);
     write(page, "\" y2=\"");
     write_number(page, y);
-    write(page, "\"/><text x=\"");
+    write(page, ".5\"/><text x=\"");
     write_number(page, chart.plot_left - 8);
     write(page, "\" y=\"");
     write_number(page, y + 4);
@@ -311,15 +311,17 @@ void write_month_chart(const Output& page, const Summary& summary) {
     write(page, label);
     write(page, "</text>\n");
   }
+  // Each line a pixel high, on the row below its place, so that no bar above
+  // it loses a row to it.
   write(page, "<line class=\"axis\" x1=\"");
   write_number(page, chart.plot_left);
   write(page, "\" y1=\"");
   write_number(page, base);
-  write(page, "\" x2=\"");
+  write(page, ".5\" x2=\"");
   write_number(page, right);
   write(page, "\" y2=\"");
   write_number(page, base);
-  write(page, "\"/>\n</svg>\n");
+  write(page, ".5\"/>\n</svg>\n");
 }
 
 void write_months(const Output& page, const Summary& summary, bool any) {
