@@ -5,12 +5,17 @@
 // code page 437, and in UTF-8 with the CSV; the UTF-8 must be what iconv makes
 // of the code page 437, the CSV must parse with nine fields a record, and the
 // CSV's units and money and the summary must add up to the report's
-// counters.
+// counters. The second scan also writes the page, which libxml2 must read as
+// well-formed XML, and whose station names must be the entries' names in
+// UTF-8.
 #include <iconv.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +25,7 @@
 #include "logscan/usage_log.h"
 #include "report/call_outputs.h"
 #include "report/csv_writer.h"
+#include "report/html_page.h"
 #include "report/summary.h"
 
 namespace {
@@ -132,6 +138,58 @@ CsvSums csv_sums(const std::string& csv,
   return sums;
 }
 
+// The text of element `node`, what a reader of the page sees.
+std::string text_of(xmlNode* node) {
+  xmlChar* content = xmlNodeGetContent(node);
+  std::string text = content != nullptr ? reinterpret_cast<char*>(content) : "";
+  xmlFree(content);
+  return text;
+}
+
+std::string id_of(xmlNode* node) {
+  xmlChar* id = xmlGetProp(node, reinterpret_cast<const xmlChar*>("id"));
+  std::string text = id != nullptr ? reinterpret_cast<char*>(id) : "";
+  xmlFree(id);
+  return text;
+}
+
+// The `n`th element child of `node` (from 0), or nullptr.
+xmlNode* element_child(xmlNode* node, int n) {
+  for (xmlNode* child = node->children; child != nullptr; child = child->next) {
+    if (child->type == XML_ELEMENT_NODE && n-- == 0) return child;
+  }
+  return nullptr;
+}
+
+// Checks the name cell, the `column`th of each row of the body of `table`,
+// against `names`; returns the rows.
+std::int64_t check_names(xmlNode* table, int column,
+                         const std::set<std::string>& names) {
+  xmlNode* body = element_child(table, 1);
+  FUZZ_CHECK(body != nullptr);
+  std::int64_t rows = 0;
+  for (xmlNode* row = body->children; row != nullptr; row = row->next) {
+    if (row->type != XML_ELEMENT_NODE) continue;
+    xmlNode* cell = element_child(row, column);
+    FUZZ_CHECK(cell != nullptr);
+    FUZZ_CHECK(names.count(text_of(cell)) == 1);
+    ++rows;
+  }
+  return rows;
+}
+
+// Finds the tables of stations and calls under `node`.
+void find_tables(xmlNode* node, const std::set<std::string>& names,
+                 std::int64_t& stations, std::int64_t& calls) {
+  for (; node != nullptr; node = node->next) {
+    if (node->type != XML_ELEMENT_NODE) continue;
+    const std::string id = id_of(node);
+    if (id == "stations") stations = check_names(node, 0, names);
+    if (id == "calls") calls = check_names(node, 4, names);
+    find_tables(node->children, names, stations, calls);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
@@ -185,6 +243,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   Capture text[2];
   Capture csv;
   CsvWriter csv_writer;
+  Capture page_text;
+  HtmlPage page;
   for (int pass = 0; pass < 2; ++pass) {
     const Output out(text[pass].file(),
                      pass == 0 ? Encoding::kCodePage437 : Encoding::kUtf8);
@@ -197,6 +257,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       start_csv(csv_writer, csv.file(), directory);
       csv_writer.exact_money = options.tariff.dated;
       outputs.csv = &csv_writer;
+      start_page(page, page_text.file(), directory, "fuzz.use", list,
+                 options.tariff.dated);
+      outputs.page = &page;
     }
     Stream log;
     kalvor_fuzz::open_input(log, data + 1, size - 1, "rt");
@@ -204,6 +267,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     FUZZ_CHECK(!log.is_open());
     print_report(out, stats[pass]);
     print_summary(out, summary[pass], directory);
+    if (pass == 1) finish_page(page, stats[1], summary[1], directory);
   }
 
   const UnitStatistics& s = stats[0];
@@ -250,5 +314,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   }
   FUZZ_CHECK(by_station.units == counted);
   FUZZ_CHECK(by_station.money == counted_money);
+
+  std::set<std::string> station_names;
+  std::int64_t stations_called = 0;
+  for (std::int16_t i = 0; i < directory.count; ++i) {
+    const auto place = static_cast<std::size_t>(i);
+    station_names.insert(iconv_utf8(directory.entries[place].name.data()));
+    if (summary[1].stations[place].calls > 0) ++stations_called;
+  }
+  const std::string markup = page_text.text();
+  xmlDoc* document = xmlReadMemory(
+      markup.data(), static_cast<int>(markup.size()), "page.html", "UTF-8",
+      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  FUZZ_CHECK(document != nullptr);
+  std::int64_t station_rows = -1;
+  std::int64_t call_rows = -1;
+  find_tables(xmlDocGetRootElement(document), station_names, station_rows,
+              call_rows);
+  xmlFreeDoc(document);
+  FUZZ_CHECK(station_rows == stations_called);
+  FUZZ_CHECK(call_rows == (list ? page.calls : -1));
   return 0;
 }

@@ -274,7 +274,8 @@ void write_month_chart(const Output& page, const Summary& summary) {
   for (std::size_t i = 0; i < summary.months.size(); ++i) {
     const SummaryCounters& month = summary.months[i];
     if (month.calls == 0) continue;
-    const std::string_view label = month_label(i).data();
+    const std::array<char, 16> label_text = month_label(i);
+    const std::string_view label = label_text.data();
     const int x = chart.plot_left + static_cast<int>(column++) * chart.pitch +
                   (chart.pitch - chart.bar_width) / 2;
     const int middle = x + chart.bar_width / 2;
