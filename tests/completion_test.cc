@@ -35,11 +35,11 @@ TEST(Completion, SwitchesOptionsAndFileNames) {
   } cases[] = {
       {{"/"}, "/d\n/i\n/l\n"},
       {{"--s"}, "--summary\n"},
-      {{"--h"}, "--help\n--holidays\n"},
+      {{"--h"}, "--help\n--holidays\n--html\n"},
       {{"/l", "--u"}, "--utf8\n"},
       {{"-"},
-       "--\n--csv\n--dated\n--help\n--holidays\n--summary\n--utf8\n--version\n"
-       "-d\n-i\n-l\n"},
+       "--\n--csv\n--dated\n--help\n--holidays\n--html\n--summary\n--utf8\n"
+       "--version\n-d\n-i\n-l\n"},
       {{"/i", "--d"}, "--dated\n"},
       {{"te"}, "telix.use\n"},
       {{"/l", "t"}, "telix.use\ntm.use\n"},

@@ -74,7 +74,8 @@ TEST(Utf8, PrintsWhatIconvMakesOfTheUsualOutput) {
   }
   // The help text names the new options.
   const RunResult help = kalvor_test::run_kalvor(empty.path(), {"--help"});
-  for (const char* option : {"--utf8", "--csv", "--summary", "--dated"}) {
+  for (const char* option :
+       {"--utf8", "--csv", "--summary", "--dated", "--html"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
 }

@@ -27,7 +27,7 @@ constexpr const char* kVersion = "kalvor " KALVOR_VERSION "\n";
 // German, in code page 437 like every text of the program.
 constexpr const char* kUsage =
     "Aufruf: kalvor [/l] [/i] [/dtt.mm.jj-tt.mm.jj] [--utf8] [--holidays]\n"
-    "               [--dated] [--csv | --summary] [Protokoll]\n"
+    "               [--dated] [--csv | --summary | --html] [Protokoll]\n"
     "        kalvor [Schalter] -- Protokoll\n"
     "\n"
     "Berechnet die Telefoneinheiten und Geb\x81hren der Modemverbindungen im\n"
@@ -58,6 +58,11 @@ constexpr const char* kUsage =
     "  --summary            nach der \x9a"
     "bersicht Tabellen nach Monat, Gegenstelle\n"
     "                       und Zone\n"
+    "  --html               nur eine Seite (HTML, UTF-8): \x9a"
+    "bersicht, Tabellen und\n"
+    "                       Balken nach Monat und Gegenstelle, mit /l jede\n"
+    "                       Verbindung; Meldungen auf die "
+    "Standardfehlerausgabe\n"
     "  --help, --version    diese Hilfe oder die Version ausgeben\n"
     "\n"
     "Dateien im aktuellen Verzeichnis (Gro\xe1-/Kleinschreibung egal):\n"
@@ -67,9 +72,9 @@ constexpr const char* kUsage =
     "\n"
     "R\x81"
     "ckgabewerte: 0 fertig; 1 kein Terminalprogramm, Zeitraum falsch,\n"
-    "Dateiname zu lang oder --csv mit --summary; 255 Datei nicht zu \x94"
-    "ffnen\n"
-    "oder Ausgabe nicht zu schreiben.\n";
+    "Dateiname zu lang oder --csv mit --summary oder --html; 255 Datei nicht\n"
+    "zu \x94"
+    "ffnen oder Ausgabe nicht zu schreiben.\n";
 
 // Runs the program on its arguments and returns the exit code. What goes to
 // standard output is gathered in `standard_output`.
