@@ -35,28 +35,7 @@ int scan_numbers(const char* text, std::int16_t* const* fields, int count) {
   return count;
 }
 
-char* put_decimal(char* out, std::int64_t value, int width) {
-  // The usual values, up to four digits, two at a time from the table.
-  if (value >= 0 && value < 10000 && width <= 4) {
-    const char* high = kTwoDigits.data() + 2 * (value / 100);
-    const char* low = kTwoDigits.data() + 2 * (value % 100);
-    if (value >= 1000 || width == 4) {
-      std::memcpy(out, high, 2);
-      std::memcpy(out + 2, low, 2);
-      return out + 4;
-    }
-    if (value >= 100 || width == 3) {
-      out[0] = high[1];
-      std::memcpy(out + 1, low, 2);
-      return out + 3;
-    }
-    if (value >= 10 || width == 2) {
-      std::memcpy(out, low, 2);
-      return out + 2;
-    }
-    *out = low[1];
-    return out + 1;
-  }
+char* put_any_decimal(char* out, std::int64_t value, int width) {
   std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value)
                                       : static_cast<std::uint64_t>(value);
   std::array<char, 20> digits;

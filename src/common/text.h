@@ -6,6 +6,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+
+#include "common/types.h"
 
 namespace kalvor {
 
@@ -37,10 +40,51 @@ bool equal_ignoring_case(const char* a, const char* b);
 // bits is clamped.
 int scan_numbers(const char* text, std::int16_t* const* fields, int count);
 
+// Any value, as put_decimal writes it.
+char* put_any_decimal(char* out, std::int64_t value, int width);
+
 // Writes `value` as "%0<width>lld" writes it (a minus sign first, then the
 // digits, zero-padded so that sign and digits fill `width`) and returns the
 // end. At most 20 bytes, or `width`.
-char* put_decimal(char* out, std::int64_t value, int width = 1);
+inline char* put_decimal(char* out, std::int64_t value, int width = 1) {
+  // The usual values, up to four digits, two at a time from the table.
+  if (value < 0 || value >= 10000 || width > 4) {
+    return put_any_decimal(out, value, width);
+  }
+  const char* high = kTwoDigits.data() + 2 * (value / 100);
+  const char* low = kTwoDigits.data() + 2 * (value % 100);
+  if (value >= 1000 || width == 4) {
+    std::memcpy(out, high, 2);
+    std::memcpy(out + 2, low, 2);
+    return out + 4;
+  }
+  if (value >= 100 || width == 3) {
+    out[0] = high[1];
+    std::memcpy(out + 1, low, 2);
+    return out + 3;
+  }
+  if (value >= 10 || width == 2) {
+    std::memcpy(out, low, 2);
+    return out + 2;
+  }
+  *out = low[1];
+  return out + 1;
+}
+
+// Writes 0 to 99 as two digits and returns the end.
+inline char* put_two_digits(char* out, int value) {
+  std::memcpy(out, kTwoDigits.data() + 2 * value, 2);
+  return out + 2;
+}
+
+// Writes a time whose fields are 0 to 99 as "hh:mm:ss" and returns the end.
+inline char* put_usual_time(char* out, const CallTime& time) {
+  out = put_two_digits(out, time.hour);
+  *out = ':';
+  out = put_two_digits(out + 1, time.minute);
+  *out = ':';
+  return put_two_digits(out + 1, time.second);
+}
 
 // Removes the blanks (0x20 only) at the end of `text` in place.
 void trim_trailing_blanks(char* text);

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <optional>
 
 #include "common/file_access.h"
 #include "common/output.h"
@@ -75,6 +74,64 @@ constexpr const char* kUsage =
     "Dateiname zu lang oder --csv mit --summary oder --html; 255 Datei nicht\n"
     "zu \x94"
     "ffnen oder Ausgabe nicht zu schreiben.\n";
+
+// What the scan of the log and its outputs share.
+struct Scanning {
+  Stream& log;  // open
+  TerminalKind kind;
+  ScanOptions options;
+  const PhoneDirectory& directory;
+  UnitStatistics& stats;
+  const Output& out;
+  const Output& messages;
+};
+
+void scan(Scanning& run, CallOutputs& outputs) {
+  scan_usage_log(run.log, run.kind, run.options, run.directory, outputs,
+                 run.messages);
+}
+
+// Each output's tables are in a function of their own: all of a frame's
+// stack is touched when it is entered, so a run takes the memory of the
+// outputs it has and no more.
+[[gnu::noinline]] void report(Scanning& run, bool listing) {
+  CallOutputs outputs{run.stats};
+  if (listing) outputs.list = &run.out;
+  scan(run, outputs);
+  print_report(run.out, run.stats);
+}
+
+[[gnu::noinline]] void report_with_summary(Scanning& run, bool listing) {
+  Summary summary;
+  CallOutputs outputs{run.stats};
+  if (listing) outputs.list = &run.out;
+  outputs.summary = &summary;
+  scan(run, outputs);
+  print_report(run.out, run.stats);
+  print_summary(run.out, summary, run.directory);
+}
+
+[[gnu::noinline]] void write_records(Scanning& run) {
+  CsvWriter csv;
+  start_csv(csv, run.out, run.directory);
+  csv.exact_money = run.options.tariff.dated;
+  CallOutputs outputs{run.stats};
+  outputs.csv = &csv;
+  scan(run, outputs);
+}
+
+[[gnu::noinline]] void write_page(Scanning& run, const char* log_name,
+                                  bool listing) {
+  HtmlPage page;
+  Summary summary;
+  start_page(page, run.out, run.directory, log_name, listing,
+             run.options.tariff.dated);
+  CallOutputs outputs{run.stats};
+  outputs.page = &page;
+  outputs.summary = &summary;
+  scan(run, outputs);
+  finish_page(page, run.stats, summary, run.directory);
+}
 
 // Runs the program on its arguments and returns the exit code. What goes to
 // standard output is gathered in `standard_output`.
@@ -149,35 +206,20 @@ int run(int count, const char* const* arguments,
   load_directory(file, kind, zones, directory);
   open_shared(file, names.usage_log_name.data(), "rt", messages.file);
 
-  std::optional<CsvWriter> csv;
-  std::optional<Summary> summary;
-  std::optional<HtmlPage> page;
-  CallOutputs outputs{stats};
   const bool listing = command.switches.list != 0;
+  Scanning run{file, kind, {}, directory, stats, out, messages};
+  run.options.quiet = command.switches.quiet != 0;
+  run.options.tariff.holidays = options.holidays;
+  run.options.tariff.dated = options.dated;
   if (options.csv) {
-    start_csv(csv.emplace(), out, directory);
-    csv->exact_money = options.dated;
-    outputs.csv = &*csv;
+    write_records(run);
   } else if (options.html) {
-    start_page(page.emplace(), out, directory, names.usage_log_name.data(),
-               listing, options.dated);
-    outputs.page = &*page;
-  } else if (listing) {
-    outputs.list = &out;
+    write_page(run, names.usage_log_name.data(), listing);
+  } else if (options.summary) {
+    report_with_summary(run, listing);
+  } else {
+    report(run, listing);
   }
-  if (options.summary || options.html) outputs.summary = &summary.emplace();
-  ScanOptions scan;
-  scan.quiet = command.switches.quiet != 0;
-  scan.tariff.holidays = options.holidays;
-  scan.tariff.dated = options.dated;
-  scan_usage_log(file, kind, scan, directory, outputs, messages);
-  if (options.csv) return 0;
-  if (page) {
-    finish_page(*page, stats, *summary, directory);
-    return 0;
-  }
-  print_report(out, stats);
-  if (summary) print_summary(out, *summary, directory);
   return 0;
 }
 

@@ -31,45 +31,17 @@ char* put_station(char* out, const DirectoryEntry& entry) {
   return put_csv_field(out, entry.number.data());
 }
 
-bool within(std::int32_t value, std::int32_t low, std::int32_t high) {
-  return value >= low && value <= high;
-}
-
-// Whether every number of the record has the usual size: a four-digit year,
-// two digits of the others, up to five of the seconds and four of the units.
-bool is_usual(const PricedCall& call) {
-  return within(call.date.year, 1000, 9999) && within(call.date.month, 0, 99) &&
-         within(call.date.day, 0, 99) && within(call.start.hour, 0, 99) &&
-         within(call.start.minute, 0, 99) && within(call.start.second, 0, 99) &&
-         within(call.end.hour, 0, 99) && within(call.end.minute, 0, 99) &&
-         within(call.end.second, 0, 99) && within(call.seconds, 0, 99999) &&
-         within(call.zone, 0, 9) && within(call.units, 0, 9999);
-}
-
-char* put2(char* out, int value) {
-  std::memcpy(out, kTwoDigits.data() + 2 * value, 2);
-  return out + 2;
-}
-
-char* put_usual_time(char* out, const CallTime& time) {
-  out = put2(out, time.hour);
-  *out = ':';
-  out = put2(out + 1, time.minute);
-  *out = ':';
-  return put2(out + 1, time.second);
-}
-
 // Everything but the station's fields, which `station` writes.
 template <typename Station>
 std::size_t format_record(const PricedCall& call, bool exact, char* out,
                           Station station) {
-  if (!kPlainPaths && is_usual(call)) {
-    char* p = put2(out, call.date.year / 100);
-    p = put2(p, call.date.year % 100);
+  if (!kPlainPaths && is_usual_call(call)) {
+    char* p = put_two_digits(out, call.date.year / 100);
+    p = put_two_digits(p, call.date.year % 100);
     *p = '-';
-    p = put2(p + 1, call.date.month);
+    p = put_two_digits(p + 1, call.date.month);
     *p = '-';
-    p = put2(p + 1, call.date.day);
+    p = put_two_digits(p + 1, call.date.day);
     *p = ',';
     p = put_usual_time(p + 1, call.start);
     *p = ',';

@@ -433,11 +433,24 @@ constexpr std::size_t kMaxCallRow = 256 + kMaxStation;
 std::size_t format_call_row(const HtmlPage& page, const PricedCall& call,
                             char* out) {
   char* p = put_text(out, "<tr><td>");
-  p = put_date(p, call.date);
-  p = put_text(p, "</td><td>");
-  p = put_time(p, call.start);
-  p = put_text(p, "</td><td>");
-  p = put_time(p, call.end);
+  if (!kPlainPaths && is_usual_call(call)) {
+    p = put_two_digits(p, call.date.day);
+    *p = '.';
+    p = put_two_digits(p + 1, call.date.month);
+    *p = '.';
+    p = put_two_digits(p + 1, call.date.year / 100);
+    p = put_two_digits(p, call.date.year % 100);
+    p = put_text(p, "</td><td>");
+    p = put_usual_time(p, call.start);
+    p = put_text(p, "</td><td>");
+    p = put_usual_time(p, call.end);
+  } else {
+    p = put_date(p, call.date);
+    p = put_text(p, "</td><td>");
+    p = put_time(p, call.start);
+    p = put_text(p, "</td><td>");
+    p = put_time(p, call.end);
+  }
   p = put_text(p, "</td><td>");
   p = put_decimal(p, call.seconds);
   p = put_text(p, "</td><td>");

@@ -18,9 +18,13 @@ namespace kalvor {
 
 // The room for an entry's name and number cells made ready; an entry whose
 // cells take more is written anew for each call.
-inline constexpr std::size_t kPageStationRoom = 80;
+inline constexpr std::size_t kPageStationRoom = 64;
 
 struct HtmlPage {
+  // The cells are left as they are until they are made ready, so that the
+  // memory of entries that are not is never touched.
+  HtmlPage() {}  // NOLINT: not "= default", which would zero them
+
   Output out = Output(nullptr, Encoding::kUtf8);
   const char* log_name = "";  // as typed; lives as long as the run
   bool listing = false;       // the table of every call

@@ -137,6 +137,18 @@ void reset_statistics(UnitStatistics& stats, std::time_t now) {
   stats.yesterday = day_before(stats.today);
 }
 
+bool is_usual_call(const PricedCall& call) {
+  const auto in = [](std::int32_t value, std::int32_t low, std::int32_t high) {
+    return value >= low && value <= high;
+  };
+  return in(call.date.year, 1000, 9999) && in(call.date.month, 0, 99) &&
+         in(call.date.day, 0, 99) && in(call.start.hour, 0, 99) &&
+         in(call.start.minute, 0, 99) && in(call.start.second, 0, 99) &&
+         in(call.end.hour, 0, 99) && in(call.end.minute, 0, 99) &&
+         in(call.end.second, 0, 99) && in(call.seconds, 0, 99999) &&
+         in(call.zone, 0, 9) && in(call.units, 0, 9999);
+}
+
 void set_date_range(UnitStatistics& stats, const CallDate& from,
                     const CallDate& to) {
   stats.range_from = from;

@@ -68,6 +68,11 @@ struct PricedCall {
   std::int64_t money = 0;  // in tenths of a Pfennig
 };
 
+// Whether every number of `call` has the usual size: a four-digit year, two
+// digits of the others, up to five of the seconds and four of the units; the
+// writers take a shorter way for such a call.
+bool is_usual_call(const PricedCall& call);
+
 // Zeroes every counter, clears the range and fixes `today` as the local date
 // of `now`, `yesterday` as the calendar day before it.
 void reset_statistics(UnitStatistics& stats, std::time_t now);
