@@ -17,11 +17,11 @@ enum class Encoding : unsigned char {
 };
 
 // Text gathered on its way to a stream, so that a line costs a copy and the
-// stream is written 64 KiB at a time. It must be written out with
+// stream is written 32 KiB at a time. It must be written out with
 // flush_output before anything else writes to the stream and before the
 // program ends.
 struct OutputBuffer {
-  static constexpr std::size_t kSize = 64 * 1024;
+  static constexpr std::size_t kSize = 32 * 1024;
   explicit OutputBuffer(std::FILE* file_) : file(file_) {}
 
   std::FILE* file;

@@ -227,7 +227,7 @@ int run(int count, const char* const* arguments,
 }  // namespace kalvor
 
 int main(int argc, char** argv) {
-  // Standard output is gathered in `standard_output` and written 64 KiB at a
+  // Standard output is gathered in `standard_output` and written 32 KiB at a
   // time, so the stream needs no buffer of its own. The plain build writes
   // each line to the stream, which then buffers in the same bytes. Nothing is
   // gathered when a file is opened, so a file that cannot be opened ends the
