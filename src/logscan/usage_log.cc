@@ -2,6 +2,7 @@
 // delivers it; a keyword passes when it stands at its column byte for byte.
 #include "logscan/usage_log.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
@@ -106,9 +107,16 @@ struct Scan {
     entry = find_entry(directory, line.rest(column));
     if (entry == nullptr) {
       if (!options.quiet) {
-        write_text(messages, kMissingEntry);
-        write_text(messages, line.rest(column));
-        write_text(messages, "'\n");
+        // One write for the message, which may go to a stream of its own.
+        const std::string_view name = line.rest(column);
+        std::array<char, kMissingEntry.size() + kMaxLine + 2> message;
+        char* end = std::copy(kMissingEntry.begin(), kMissingEntry.end(),
+                              message.data());
+        end = std::copy(name.begin(), name.end(), end);
+        *end++ = '\'';
+        *end++ = '\n';
+        write_text(messages, message.data(),
+                   static_cast<std::size_t>(end - message.data()));
       }
       return false;
     }
