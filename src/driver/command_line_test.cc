@@ -103,8 +103,8 @@ TEST(ReadLongOptions, ExactArgumentsBeforeTheDoubleDash) {
   const struct {
     std::vector<const char*> args;
     Outcome info;
-    const char* options;  // "u", "c", "s", "h": --utf8, --csv, --summary,
-                          // --holidays
+    const char* options;  // "u", "c", "s", "h", "d", "w": --utf8, --csv,
+                          // --summary, --holidays, --dated, --html
   } cases[] = {
       {{"/l", "--version", "--help"}, Outcome::kVersion, ""},
       {{"--help"}, Outcome::kHelp, ""},
@@ -116,6 +116,8 @@ TEST(ReadLongOptions, ExactArgumentsBeforeTheDoubleDash) {
       {{"--csv", "--summary", "--help"}, Outcome::kHelp, "cs"},
       {{"--utf8", "--csv", "--", "--summary"}, Outcome::kRun, "uc"},
       {{"--holidays", "/l", "--", "--holidays"}, Outcome::kRun, "h"},
+      {{"--html", "--dated", "--", "--csv"}, Outcome::kRun, "dw"},
+      {{"--dated=1", "--htm", "-html", "--HTML"}, Outcome::kRun, ""},
   };
   for (const auto& c : cases) {
     const LongOptions options =
@@ -125,6 +127,8 @@ TEST(ReadLongOptions, ExactArgumentsBeforeTheDoubleDash) {
     if (options.csv) flags += "c";
     if (options.summary) flags += "s";
     if (options.holidays) flags += "h";
+    if (options.dated) flags += "d";
+    if (options.html) flags += "w";
     EXPECT_EQ(options.info, c.info) << c.args.front();
     EXPECT_EQ(flags, c.options) << c.args.front();
   }
