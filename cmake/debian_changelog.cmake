@@ -1,7 +1,8 @@
 # cmake -DSOURCE=CHANGELOG.md -DTARGET=changelog -DMAINTAINER=... -P this
 # Writes the package's changelog in Debian's format from CHANGELOG.md: each
-# section "## VERSION (YYYY-MM-DD)" becomes an entry, each item "- ..." an
-# item "  * ...", and an item's continuation lines stay with it.
+# section "## VERSION (YYYY-MM-DD)" or "## VERSION (YYYY-MM-DD hh:mm)", for a
+# second version of one day, becomes an entry, each item "- ..." an item
+# "  * ...", and an item's continuation lines stay with it.
 file(STRINGS "${SOURCE}" lines)
 set(days Sun Mon Tue Wed Thu Fri Sat)
 set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
@@ -9,11 +10,15 @@ set(month_keys 0 3 2 5 0 3 5 1 4 6 2 4)
 set(text "")
 set(trailer "")
 foreach(line IN LISTS lines)
-  if(line MATCHES "^## ([0-9.]+) \\(([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])\\)$")
+  if(line MATCHES "^## ([0-9.]+) \\(([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])( [0-9][0-9]:[0-9][0-9])?\\)$")
     set(version "${CMAKE_MATCH_1}")
     set(year "${CMAKE_MATCH_2}")
     math(EXPR month "${CMAKE_MATCH_3}")
     math(EXPR day "${CMAKE_MATCH_4}")
+    set(clock "00:00")
+    if(CMAKE_MATCH_5)
+      string(STRIP "${CMAKE_MATCH_5}" clock)
+    endif()
     # The weekday by Sakamoto's method; 0 is Sunday.
     math(EXPR key_index "${month} - 1")
     list(GET month_keys ${key_index} key)
@@ -25,7 +30,7 @@ foreach(line IN LISTS lines)
     list(GET days ${weekday} day_name)
     list(GET months ${key_index} month_name)
     string(APPEND text "${trailer}kalvor (${version}) unstable; urgency=medium\n\n")
-    set(trailer "\n -- ${MAINTAINER}  ${day_name}, ${day} ${month_name} ${year} 00:00:00 +0000\n\n")
+    set(trailer "\n -- ${MAINTAINER}  ${day_name}, ${day} ${month_name} ${year} ${clock}:00 +0000\n\n")
   elseif(line MATCHES "^- (.*)$")
     string(APPEND text "  * ${CMAKE_MATCH_1}\n")
   elseif(line MATCHES "^  (.*)$")
