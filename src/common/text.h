@@ -86,6 +86,16 @@ inline char* put_usual_time(char* out, const CallTime& time) {
   return put_two_digits(out + 1, time.second);
 }
 
+// Writes any time as "hh:mm:ss", each field as put_decimal writes it with
+// width 2, and returns the end.
+inline char* put_time(char* out, const CallTime& time) {
+  out = put_decimal(out, time.hour, 2);
+  *out++ = ':';
+  out = put_decimal(out, time.minute, 2);
+  *out++ = ':';
+  return put_decimal(out, time.second, 2);
+}
+
 // Removes the blanks (0x20 only) at the end of `text` in place.
 void trim_trailing_blanks(char* text);
 

@@ -187,17 +187,6 @@ void write_markup_utf8(const Output& page, std::string_view text) {
   }
 }
 
-void write_element(const Output& page, std::string_view tag,
-                   std::string_view markup) {
-  write_bytes(page, "<", 1);
-  write_bytes(page, tag.data(), tag.size());
-  write_bytes(page, ">", 1);
-  write_bytes(page, markup.data(), markup.size());
-  write_bytes(page, "</", 2);
-  write_bytes(page, tag.data(), tag.size());
-  write_bytes(page, ">", 1);
-}
-
 int bar_length(std::int64_t amount, std::int64_t largest, int full) {
   if (amount <= 0 || largest <= 0 || full <= 0) return 0;
   amount = std::min(amount, largest);

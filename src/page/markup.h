@@ -1,5 +1,5 @@
-// Writing a page that is HTML and XML alike: text escaped in one place, a few
-// elements, and the plain arithmetic of its two bar charts.
+// Writing a page that is HTML and XML alike: text escaped in one place, and
+// the plain arithmetic of its two bar charts.
 #ifndef KALVOR_PAGE_MARKUP_H_
 #define KALVOR_PAGE_MARKUP_H_
 
@@ -28,10 +28,6 @@ std::size_t markup_from_utf8(const char* text, std::size_t size, char* out);
 // Write text to `page`, which takes bytes as they stand, in the ways above.
 void write_markup_cp437(const Output& page, std::string_view text);
 void write_markup_utf8(const Output& page, std::string_view text);
-
-// "<tag>", the text, "</tag>": the text written by the writer given.
-void write_element(const Output& page, std::string_view tag,
-                   std::string_view markup);
 
 // The length of the bar of `amount` in a chart whose largest amount,
 // `largest`, takes `full` pixels, rounded to the pixel: `full` for the

@@ -9,14 +9,6 @@
 namespace kalvor {
 namespace {
 
-char* put_time(char* out, const CallTime& time) {
-  out = put_decimal(out, time.hour, 2);
-  *out++ = ':';
-  out = put_decimal(out, time.minute, 2);
-  *out++ = ':';
-  return put_decimal(out, time.second, 2);
-}
-
 bool needs_quotes(std::string_view field) {
   for (const char c : field) {
     if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;

@@ -97,14 +97,6 @@ void write_date(const Output& page, const CallDate& date) {
       static_cast<std::size_t>(put_date(text.data(), date) - text.data()));
 }
 
-char* put_time(char* out, const CallTime& time) {
-  out = put_decimal(out, time.hour, 2);
-  *out++ = ':';
-  out = put_decimal(out, time.minute, 2);
-  *out++ = ':';
-  return put_decimal(out, time.second, 2);
-}
-
 char* put_text(char* out, std::string_view text) {
   std::memcpy(out, text.data(), text.size());
   return out + text.size();
