@@ -1,5 +1,5 @@
 // Runs the built program in a temporary folder on real files, with the clock
-// fixed by faketime where the report depends on the date.
+// fixed by libfaketime where the report depends on the date.
 #include <filesystem>
 #include <string>
 #include <vector>

@@ -4,7 +4,9 @@
 // month bars in the ratio of their amounts.
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -156,20 +158,23 @@ const Example kExamples[] = {
     {"telemate", {"-l"}, "1995-12-01 20:00:00"},
 };
 
-// Writes the page of `e` to `dir`/page.html, and its CSV to calls.csv.
-void write_page_and_csv(const TempDir& dir, const Example& e) {
+// Writes the page of the run `e` in `folder` to `dir`/page.html, and its CSV
+// to calls.csv.
+void write_page_and_csv(const TempDir& dir, const std::string& folder,
+                        const Example& e) {
   RunOptions options = at(e.today);
   options.stdout_path = dir.path("page.html");
   std::vector<std::string> args = e.args;
   args.push_back("--html");
-  const RunResult page =
-      kalvor_test::run_kalvor(example(e.name), args, options);
+  const RunResult page = kalvor_test::run_kalvor(folder, args, options);
   ASSERT_EQ(page.exit_code, 0) << e.name << page.err;
   options.stdout_path = dir.path("calls.csv");
   args.back() = "--csv";
   args.push_back("/i");
-  ASSERT_EQ(kalvor_test::run_kalvor(example(e.name), args, options).exit_code,
-            0);
+  ASSERT_EQ(kalvor_test::run_kalvor(folder, args, options).exit_code, 0);
+}
+void write_page_and_csv(const TempDir& dir, const Example& e) {
+  write_page_and_csv(dir, example(e.name), e);
 }
 
 TEST(Html, TheBrowsersDomCarriesTheReportAndTheCsvsSums) {
@@ -324,6 +329,7 @@ TEST(Html, TheMonthBarsInThePictureAreInTheRatioOfTheirAmounts) {
     }
     const std::vector<std::vector<std::string>> months =
         grouped(dir.path(), "substr(date, 1, 7)", "1");
+    ASSERT_FALSE(months.empty()) << e.name << ": no month in the CSV";
     ASSERT_EQ(heights.size(), months.size()) << e.name;
     long long largest = 0;
     for (const auto& month : months) {
@@ -335,6 +341,209 @@ TEST(Html, TheMonthBarsInThePictureAreInTheRatioOfTheirAmounts) {
       const double expected =
           static_cast<double>(tallest) * std::stoll(months[i][4]) / largest;
       EXPECT_NEAR(heights[i], expected, 2.0) << e.name << " " << months[i][0];
+    }
+  }
+}
+
+// The values that xmllint finds in `file` at `xpath`, a text or an
+// attribute each.
+std::vector<std::string> found(const std::string& file,
+                               const std::string& xpath) {
+  const RunResult text =
+      run_shell("/", "xmllint --xpath " + quoted(xpath) + " " + quoted(file) +
+                         " 2>/dev/null");
+  std::vector<std::string> values;
+  std::istringstream lines(text.out);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t quote = line.find("=\"");
+    if (line.rfind(' ', 0) == 0 && quote != std::string::npos &&
+        line.back() == '"') {
+      line = line.substr(quote + 2, line.size() - quote - 3);
+    }
+    values.push_back(line);
+  }
+  return values;
+}
+
+// An element of the page by its local name, for XPath over a page in the
+// XHTML and the SVG namespace.
+std::string el(const std::string& name) {
+  return "*[local-name()='" + name + "']";
+}
+
+// The CSV's rows, its fields split at the commas (no field of these runs
+// holds one).
+std::vector<std::vector<std::string>> csv_rows(const std::string& file) {
+  std::vector<std::vector<std::string>> rows;
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream lines;
+  lines << in.rdbuf();
+  std::string line;
+  std::getline(lines, line);  // the header
+  while (std::getline(lines, line)) {
+    std::vector<std::string> fields;
+    std::istringstream parts(line);
+    for (std::string field; std::getline(parts, field, ',');) {
+      fields.push_back(field);
+    }
+    rows.push_back(fields);
+  }
+  return rows;
+}
+
+// "1995-05-02" as the page writes it, "02.05.1995".
+std::string page_date(const std::string& iso) {
+  return iso.substr(8, 2) + "." + iso.substr(5, 2) + "." + iso.substr(0, 4);
+}
+
+// Whether `step` is 1, 2 or 5 times a power of ten.
+bool is_round_step(long long step) {
+  while (step >= 10 && step % 10 == 0) step /= 10;
+  return step == 1 || step == 2 || step == 5;
+}
+
+// A run beside the examples: a month whose only call has no length and so
+// no units, the first and the last call in other months, and three stations
+// of different money.
+void write_months_run(const TempDir& dir) {
+  kalvor_test::write_dialect_run(
+      dir, "TELIX", "#ZONE0\n0711\n#ZONE1\n0703\n",
+      {{"Alpha", "0711 1"}, {"Beta", "0703 2"}, {"Gamma", "040 3"}},
+      {{"95-01-15", "10:00:00", "10:00:00", "Alpha"},
+       {"95-03-01", "10:00:00", "10:20:00", "Beta"},
+       {"95-03-02", "20:00:00", "20:30:00", "Gamma"},
+       {"95-04-03", "09:00:00", "09:07:00", "Alpha"},
+       {"95-12-31", "23:50:00", "00:10:00", "Beta"}});
+}
+
+// The charts' bars and scale, the heading and every row of the tables of
+// calls and months, against the same run's CSV.
+TEST(Html, TheChartsHeadingAndTablesAgreeWithTheCsv) {
+  TempDir months_run;
+  write_months_run(months_run);
+  struct Run {
+    std::string folder;
+    Example e;
+  };
+  std::vector<Run> runs;
+  for (const Example& e : kExamples) runs.push_back({example(e.name), e});
+  runs.push_back(
+      {months_run.path(), {"months", {"/l"}, "1996-01-10 12:00:00"}});
+  for (const Run& run : runs) {
+    const char* name = run.e.name;
+    TempDir dir;
+    write_page_and_csv(dir, run.folder, run.e);
+    const std::string page = dir.path("page.html");
+    ASSERT_TRUE(well_formed(page));
+    const auto rows = csv_rows(dir.path("calls.csv"));
+    ASSERT_FALSE(rows.empty()) << name;
+
+    // The heading: the first and the last call's day, and their number.
+    EXPECT_EQ(found(page, "string(//" + el("span") + "[@id='first'])"),
+              std::vector<std::string>{page_date(rows.front()[0])})
+        << name;
+    EXPECT_EQ(found(page, "string(//" + el("span") + "[@id='last'])"),
+              std::vector<std::string>{page_date(rows.back()[0])})
+        << name;
+
+    // A row of the calls table for each call, its cells the CSV's fields.
+    const std::string calls =
+        "//" + el("table") + "[@id='calls']//" + el("tbody") + "/" + el("tr");
+    const std::size_t count =
+        std::stoul(found(page, "count(" + calls + ")").at(0));
+    ASSERT_EQ(count, rows.size()) << name;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const std::vector<std::string> cell =
+          found(page, calls + "[" + std::to_string(i + 1) + "]/" + el("td") +
+                          "/text()");
+      ASSERT_EQ(cell.size(), 9u) << name << " call " << i;
+      const std::vector<std::string>& field = rows[i];
+      EXPECT_EQ(cell[0], page_date(field[0])) << name << " call " << i;
+      for (std::size_t f = 1; f < 8; ++f) {
+        EXPECT_EQ(cell[f], field[f]) << name << " call " << i << " field " << f;
+      }
+      // The CSV's amount is exact with --dated, the page's to the Pfennig.
+      EXPECT_EQ(pfennig_of(cell[8]),
+                rounded(std::llround(std::stod(field[8]) * 1000)))
+          << name << " call " << i;
+    }
+
+    // A row of the months table for each month with calls, with units or
+    // without.
+    const std::vector<std::vector<std::string>> months =
+        grouped(dir.path(), "substr(date, 6, 2) || '/' || substr(date, 1, 4)",
+                "substr(date, 1, 7)");
+    std::vector<std::string> labels;
+    for (const auto& month : months) labels.push_back(month[0]);
+    EXPECT_EQ(
+        found(page, "//" + el("table") + "[@id='months']//" + el("tbody") +
+                        "/" + el("tr") + "/" + el("th") + "/text()"),
+        labels)
+        << name;
+
+    // Each month bar as tall as its money in the ratio of the largest, which
+    // takes the whole height; no bar for a month of no money.
+    long long largest = 0;
+    for (const auto& month : months) {
+      largest = std::max(largest, std::stoll(month[4]));
+    }
+    ASSERT_GT(largest, 0) << name;
+    const std::string bars = "//" + el("rect") + "[@class='month']";
+    const std::vector<std::string> titles =
+        found(page, bars + "/" + el("title") + "/text()");
+    const std::vector<std::string> heights = found(page, bars + "/@height");
+    ASSERT_EQ(titles.size(), heights.size()) << name;
+    std::size_t bar = 0;
+    const int full = 200;
+    for (const auto& month : months) {
+      const long long money = std::stoll(month[4]);
+      if (money <= 0) continue;
+      ASSERT_LT(bar, titles.size()) << name << " " << month[0];
+      EXPECT_EQ(titles[bar].substr(0, 8), month[0] + ":") << name;
+      EXPECT_NEAR(std::stoi(heights[bar]),
+                  static_cast<double>(full) * money / largest, 0.5)
+          << name << " " << month[0];
+      ++bar;
+    }
+    EXPECT_EQ(bar, titles.size()) << name;
+
+    // The scale: lines at 0, one step, two steps and so on up to the largest
+    // amount, the step 1, 2 or 5 times a power of ten and the smallest such
+    // that needs five steps at most; each line where a bar of its amount
+    // would end.
+    const std::string grid = "//" + el("line") + "[@class='grid']";
+    const std::vector<std::string> amounts =
+        found(page, grid + "/following-sibling::" + el("text") + "[1]/text()");
+    const std::vector<std::string> ys = found(page, grid + "/@y1");
+    const std::vector<std::string> base =
+        found(page, "//" + el("line") + "[@class='axis']/@y1");
+    ASSERT_EQ(base.size(), 1u) << name;
+    ASSERT_EQ(amounts.size(), ys.size()) << name;
+    ASSERT_GE(amounts.size(), 3u) << name << ": too large a step";
+    ASSERT_LE(amounts.size(), 6u) << name << ": too small a step";
+    const long long step = pfennig_of(amounts[1]);
+    EXPECT_TRUE(is_round_step(step)) << name << " " << step;
+    for (std::size_t i = 0; i < amounts.size(); ++i) {
+      const long long value = pfennig_of(amounts[i]);
+      EXPECT_EQ(value, static_cast<long long>(i) * step) << name;
+      EXPECT_NEAR(std::stod(base[0]) - std::stod(ys[i]),
+                  static_cast<double>(full) * value * 10 / largest, 0.5)
+          << name << " " << amounts[i];
+    }
+    EXPECT_LE(pfennig_of(amounts.back()) * 10, largest) << name;
+    EXPECT_GT((pfennig_of(amounts.back()) + step) * 10, largest) << name;
+
+    // Each station bar as long as its money in the ratio of the largest.
+    const std::vector<std::vector<std::string>> stations =
+        grouped(dir.path(), "name", "5 DESC, 4 DESC, 1");
+    const long long most = std::stoll(stations.at(0)[4]);
+    const std::string rows_of = "//" + el("rect") + "[@class='station']";
+    const std::vector<std::string> widths = found(page, rows_of + "/@width");
+    ASSERT_EQ(widths.size(), stations.size()) << name;
+    for (std::size_t i = 0; i < stations.size(); ++i) {
+      EXPECT_NEAR(std::stoi(widths[i]),
+                  360.0 * std::stoll(stations[i][4]) / most, 0.5)
+          << name << " " << stations[i][0];
     }
   }
 }

@@ -62,10 +62,6 @@ RunResult run_program(const std::string& program, const std::string& dir,
   if (options.as_nobody) {
     command = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
   }
-  if (!options.fake_time.empty()) {
-    command.push_back("faketime");
-    command.push_back(options.fake_time);
-  }
   command.push_back(program);
   command.insert(command.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -82,6 +78,13 @@ RunResult run_program(const std::string& program, const std::string& dir,
     if (options.close_stdout) close(1);
     setenv("TZ", options.tz.c_str(), 1);
     setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+    if (!options.fake_time.empty()) {
+      // The library itself, not its wrapper: the wrapper names a semaphore
+      // after its process id and leaves it behind when it is killed, so that
+      // a later process of the same id fails to start.
+      setenv("LD_PRELOAD", LIBFAKETIME, 1);
+      setenv("FAKETIME", ("@" + options.fake_time).c_str(), 1);
+    }
     execvp(argv[0], argv.data());
     _exit(127);
   }

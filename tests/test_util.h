@@ -36,7 +36,7 @@ struct RunResult {
 };
 
 struct RunOptions {
-  std::string fake_time;  // faketime's start time; empty runs on the clock
+  std::string fake_time;  // local start time of the clock; empty: the real one
   std::string tz = "Europe/Berlin";
   bool as_nobody = false;   // run as user and group 65534 with setpriv
   std::string stdout_path;  // where standard output goes instead of a file

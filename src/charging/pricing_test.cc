@@ -1,5 +1,8 @@
 #include "charging/pricing.h"
 
+#include <algorithm>
+#include <array>
+#include <iterator>
 #include <ostream>
 #include <string>
 
@@ -120,6 +123,20 @@ TEST(PriceCall, WorkedExamples) {
        1,
        120},
       {"City, no length", kCity, {9, 1, 1996}, {10, 0, 0}, {10, 0, 0}, 1, 120},
+      {"City, Mondschein 240 s",
+       kCity,
+       {9, 1, 1996},
+       {21, 0, 0},
+       {22, 0, 0},
+       16,
+       1920},
+      {"Region 200, Tue 2 Jul 1996",
+       kRegion200,
+       {2, 7, 1996},
+       {10, 0, 0},
+       {10, 10, 0},
+       47,
+       5640},
       {"Fern, Easter Sunday 1996",
        kFern,
        {7, 4, 1996},
@@ -186,6 +203,79 @@ TEST(PriceCall, WorkedExamples) {
        3450},
   };
   for (const Case& c : cases) check(c);
+}
+
+// Every cell of the four tables as the published tariffs give it, in
+// seconds a unit: a call of exactly two units' length costs three units, one
+// a second shorter two.
+TEST(PriceCall, EveryCellOfTheTables) {
+  // A working day, a weekend day and a holiday of each table's time.
+  const struct {
+    char table;
+    std::array<CallDate, 3> days;
+  } tables[] = {
+      {'A', {{{9, 1, 1996}, {13, 1, 1996}, {8, 4, 1996}}}},
+      {'B', {{{2, 7, 1996}, {6, 7, 1996}, {3, 10, 1996}}}},
+      {'C', {{{3, 3, 1998}, {7, 3, 1998}, {1, 5, 1998}}}},
+      {'D', {{{5, 1, 1999}, {9, 1, 1999}, {5, 4, 1999}}}},
+  };
+  // Vormittag, Nachmittag, Freizeit, Mondschein, Nacht, weekend day and
+  // night, holiday day and night: a time in each and its kind of day.
+  const struct {
+    CallTime start;
+    std::size_t day;  // into `days`
+  } bands[] = {
+      {{10, 0, 0}, 0}, {{13, 0, 0}, 0}, {{6, 0, 0}, 0},
+      {{22, 0, 0}, 0}, {{3, 0, 0}, 0},  {{10, 0, 0}, 1},
+      {{22, 0, 0}, 1}, {{10, 0, 0}, 2}, {{22, 0, 0}, 2},
+  };
+  const struct {
+    char table;
+    TariffZone zone;
+    std::array<double, 9> seconds;
+  } rows[] = {
+      {'A', kCity, {90, 90, 150, 240, 240, 150, 240, 150, 240}},
+      {'A', kRegion50, {26, 30, 45, 60, 120, 45, 60, 45, 60}},
+      {'A', kRegion200, {12, 13.5, 21.5, 30, 120, 21.5, 30, 21.5, 30}},
+      {'A', kFern, {11.5, 12.5, 20, 25, 120, 20, 25, 20, 25}},
+      {'B', kCity, {90, 90, 150, 240, 240, 150, 240, 150, 240}},
+      {'B', kRegion50, {26, 30, 45, 60, 120, 45, 60, 45, 60}},
+      {'B', kRegion200, {13, 14, 22.5, 36, 120, 22.5, 36, 36, 36}},
+      {'B', kFern, {12, 13.5, 21.5, 30, 120, 21.5, 30, 36, 36}},
+      {'C', kCity, {90, 90, 150, 240, 240, 150, 240, 150, 240}},
+      {'C', kRegion50, {26, 30, 45, 60, 120, 45, 60, 45, 60}},
+      {'C', kRegion200, {13, 14, 22.5, 36, 120, 30, 36, 36, 36}},
+      {'C', kFern, {13, 14, 22.5, 36, 120, 30, 36, 36, 36}},
+      {'D', kCity, {90, 90, 150, 240, 240, 150, 240, 150, 240}},
+      {'D', kRegion50, {30, 30, 60, 60, 60, 60, 60, 60, 60}},
+      {'D', kRegion200, {20, 20, 60, 60, 60, 60, 60, 60, 60}},
+      {'D', kFern, {20, 20, 60, 60, 60, 60, 60, 60, 60}},
+  };
+  for (const auto& row : rows) {
+    const auto& days =
+        std::find_if(std::begin(tables), std::end(tables), [&](const auto& t) {
+          return t.table == row.table;
+        })->days;
+    for (std::size_t band = 0; band < std::size(bands); ++band) {
+      const CallDate date = days[bands[band].day];
+      const CallTime start = bands[band].start;
+      const auto after = [&](int seconds) {
+        return CallTime{start.hour, static_cast<std::int16_t>(seconds / 60),
+                        static_cast<std::int16_t>(seconds % 60)};
+      };
+      const int two_units = static_cast<int>(2 * row.seconds[band]);
+      const auto units = [&](int seconds) {
+        return price(date, start, after(seconds), zone_of(row.zone), row.zone,
+                     {false, true})
+            .units;
+      };
+      const std::string label = std::string(1, row.table) + " zone " +
+                                std::to_string(zone_of(row.zone)) + " band " +
+                                std::to_string(band);
+      EXPECT_EQ(units(two_units), 3) << label << ", " << two_units << " s";
+      EXPECT_EQ(units(two_units - 1), 2) << label << ", " << two_units - 1;
+    }
+  }
 }
 
 // Fern from 10:00 to 10:10 on the last and the first day of each period.
@@ -334,6 +424,63 @@ TEST(PriceCall, TheNextDayFromMidnight) {
        60 * 230},
   };
   for (const Case& c : cases) check(c);
+}
+
+// One memo for calls of many days, as a log's are priced: a day of the same
+// number in another month or year has a kind of its own, and so has the day
+// after it.
+TEST(PriceCall, OneMemoForTheCallsOfManyDays) {
+  const Case calls[] = {
+      {"Easter Sunday 1996: holiday 20 s",
+       kFern,
+       {7, 4, 1996},
+       {10, 0, 0},
+       {10, 10, 0},
+       31,
+       3720},
+      {"Mon 7 Apr 1997: Vormittag 12 s",
+       kFern,
+       {7, 4, 1997},
+       {10, 0, 0},
+       {10, 10, 0},
+       51,
+       6120},
+      {"Sun 6 Apr 1997: weekend 21.5 s",
+       kFern,
+       {6, 4, 1997},
+       {10, 0, 0},
+       {10, 10, 0},
+       28,
+       3360},
+      {"Tue 6 May 1997: Vormittag 12 s",
+       kFern,
+       {6, 5, 1997},
+       {10, 0, 0},
+       {10, 10, 0},
+       51,
+       6120},
+      {"Wed 30 Apr 1997 into the holiday night of 1 May",
+       kFern,
+       {30, 4, 1997},
+       {23, 50, 0},
+       {0, 10, 0},
+       20 + 17,
+       37 * 120},
+      {"Fri 30 May 1997 into the weekend night",
+       kFern,
+       {30, 5, 1997},
+       {23, 50, 0},
+       {0, 10, 0},
+       20 + 21,
+       41 * 120},
+  };
+  DayKindMemo memo;
+  for (const Case& c : calls) {
+    const Charge charge = price_call(c.date, c.start, c.end, zone_of(c.zone),
+                                     c.zone, {false, true}, memo);
+    EXPECT_EQ(charge.units, c.units) << c.label;
+    EXPECT_EQ(charge.money, c.money) << c.label;
+  }
 }
 
 // A date or time that is not one is priced as without the option, with the

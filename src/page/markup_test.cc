@@ -43,6 +43,35 @@ TEST(Markup, EscapesForHtmlAndXmlAlike) {
   EXPECT_LE(from_cp437(every).size(), every.size() * kMaxMarkupPerByte);
 }
 
+// Every byte of a station's name or number, 16 a row, as code page 437 shows
+// it: the pictures of the control characters, the entities, the letters and
+// the lines and blocks.
+TEST(Markup, EveryByteOfCodePage437) {
+  const char* const rows[] = {
+      "\uFFFD☺☻♥♦♣♠•◘○◙♂♀♪♫☼",  // 0x00
+      "►◄↕‼¶§▬↨↑↓→←∟↔▲▼",       // 0x10
+      " !&quot;#$%&amp;&#39;()*+,-./",
+      "0123456789:;&lt;=&gt;?",
+      "@ABCDEFGHIJKLMNO",
+      "PQRSTUVWXYZ[\\]^_",
+      "`abcdefghijklmno",
+      "pqrstuvwxyz{|}~⌂",
+      "ÇüéâäàåçêëèïîìÄÅ",       // 0x80
+      "ÉæÆôöòûùÿÖÜ¢£¥₧ƒ",       // 0x90
+      "áíóúñÑªº¿⌐¬½¼¡«»",       // 0xA0
+      "░▒▓│┤╡╢╖╕╣║╗╝╜╛┐",       // 0xB0
+      "└┴┬├─┼╞╟╚╔╩╦╠═╬╧",       // 0xC0
+      "╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀",       // 0xD0
+      "αßΓπΣσµτΦΘΩδ∞φε∩",       // 0xE0
+      "≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0",  // 0xF0
+  };
+  for (int row = 0; row < 16; ++row) {
+    std::string bytes;
+    for (int c = 0; c < 16; ++c) bytes += static_cast<char>(row * 16 + c);
+    EXPECT_EQ(from_cp437(bytes), rows[row]) << "row 0x" << std::hex << row;
+  }
+}
+
 TEST(Markup, TextThatOughtToBeUtf8) {
   const std::string replacement = "\xEF\xBF\xBD";
   const struct {
@@ -56,8 +85,26 @@ TEST(Markup, TextThatOughtToBeUtf8) {
       {"M\x81ll", "M" + replacement + "ll"},    // code page 437, not UTF-8
       {"\xC3", replacement},                    // cut short
       {"\xC0\xAF", replacement + replacement},  // overlong
+      {"\xE0\x82\xA0", replacement + replacement + replacement},  // overlong
+      {"\xF0\x8F\xBF\xBF",
+       replacement + replacement + replacement + replacement},    // overlong
       {"\xED\xA0\x80", replacement + replacement + replacement},  // surrogate
+      {"\xED\xBF\xBF", replacement + replacement + replacement},  // surrogate
       {"\xEF\xBF\xBF", replacement + replacement + replacement},  // U+FFFF
+      {"\xEF\xBF\xBE", replacement + replacement + replacement},  // U+FFFE
+      {"\xEF\xB7\x90", replacement + replacement + replacement},  // U+FDD0
+      {"\xF0\x9F\xBF\xBE",
+       replacement + replacement + replacement + replacement},  // U+1FFFE
+      {"\xF4\x90\x80\x80", replacement + replacement + replacement +
+                               replacement},  // beyond Unicode
+      // The first and last of each length, and those beside the gaps.
+      {"\xC2\xA0 \xDF\xBF", "\xC2\xA0 \xDF\xBF"},
+      {"\xE0\xA0\x80 \xED\x9F\xBF \xEE\x80\x80",
+       "\xE0\xA0\x80 \xED\x9F\xBF \xEE\x80\x80"},
+      {"\xEF\xB7\x8F \xEF\xB7\xB0 \xEF\xBF\xBD",
+       "\xEF\xB7\x8F \xEF\xB7\xB0 \xEF\xBF\xBD"},
+      {"\xF0\x90\x80\x80 \xF4\x8F\xBF\xBD",
+       "\xF0\x90\x80\x80 \xF4\x8F\xBF\xBD"},
       {"\xC2\x85", replacement + replacement},  // a control character
       {"a\tb\x7f", "a" + replacement + "b" + replacement},
   };

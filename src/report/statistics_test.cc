@@ -115,6 +115,39 @@ TEST(CountCall, CountersACallBelongsTo) {
   }
 }
 
+// Tenths of a Pfennig shown with two places: half a Pfennig away from zero,
+// whatever the digit before it, in the report's lines and in the amounts of
+// the CSV and the page alike.
+TEST(Money, RoundedToThePfennigHalfAwayFromZero) {
+  const struct {
+    std::int64_t money;
+    const char* amount;
+    const char* line;
+  } cases[] = {
+      {605, "0.61", "     5 = DM    0.61\n"},  // 5 units at 12.1 Pfennig
+      {615, "0.62", "     5 = DM    0.62\n"},
+      {625, "0.63", "     5 = DM    0.63\n"},
+      {5, "0.01", "     5 = DM    0.01\n"},
+      {15, "0.02", "     5 = DM    0.02\n"},
+      {604, "0.60", "     5 = DM    0.60\n"},
+      {606, "0.61", "     5 = DM    0.61\n"},
+      {4, "0.00", "     5 = DM    0.00\n"},
+      {5687, "5.69", "     5 = DM    5.69\n"},  // 47 units at 12.1 Pfennig
+      {999995, "1000.00", "     5 = DM 1000.00\n"},
+      {-5, "-0.01", "     5 = DM    0.-1\n"},
+      {-605, "-0.61", "     5 = DM    0.-61\n"},
+      {-604, "-0.60", "     5 = DM    0.-60\n"},
+  };
+  for (const auto& c : cases) {
+    char text[kMaxMoneyText];
+    const std::string amount(text, put_money(text, c.money, false));
+    EXPECT_EQ(amount, c.amount) << c.money;
+    Capture out;
+    print_value_line(out.file(), 5, c.money);
+    EXPECT_EQ(out.text(), c.line) << c.money;
+  }
+}
+
 TEST(CountCall, CountersAndMoneyHoldBeyondThirtyTwoBits) {
   UnitStatistics stats;
   set_last_call(stats, 9, 2070);

@@ -85,6 +85,40 @@ TEST(Summary, RowsOrderAndBars) {
       "Zone 2                        2   26:01:01        10         2.30\n");
 }
 
+// With the tariff of each call's day, equal money need not be equal units:
+// most money first, then most units, then by name.
+TEST(Summary, StationsOfEqualMoney) {
+  const PhoneDirectory directory =
+      directory_of({"Alpha", "Beta", "Delta", "Gamma", "Omega"});
+  const struct {
+    std::int16_t units;
+    std::int64_t money;
+  } stations[] = {
+      {12, 12 * 230},  // Alpha: DM 2.76 in 1995
+      {23, 23 * 120},  // Beta: DM 2.76 in 1996
+      {23, 23 * 120},  // Delta: the same as Beta
+      {1, 2770},       // Gamma: a tenth of a Pfennig more
+      {0, 0},          // Omega: not called
+  };
+  Summary summary;
+  for (std::size_t i = 0; i < std::size(stations); ++i) {
+    if (stations[i].units == 0) continue;
+    PricedCall call;
+    call.entry = directory.entries.data() + i;
+    call.place = static_cast<std::int16_t>(i);
+    call.date = {2, 1, 1996};
+    call.units = stations[i].units;
+    call.money = stations[i].money;
+    count_in_summary(summary, call);
+  }
+  StationOrder order;
+  ASSERT_EQ(station_order(summary, directory, order), 4u);
+  const std::int16_t expected[] = {3, 1, 2, 0};  // Gamma, Beta, Delta, Alpha
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_EQ(order[i], expected[i]) << i;
+  }
+}
+
 TEST(Summary, NoCallsLeavesTheZoneRows) {
   const PhoneDirectory directory = directory_of({"Alpha"});
   EXPECT_EQ(
