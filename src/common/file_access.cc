@@ -1,101 +1,50 @@
-// DOS-style file access over POSIX descriptors: sharing modes are advisory
-// flock locks; in text mode a block read ends at a Ctrl-Z, and the readers
-// pass over carriage returns.
+// DOS-style file access over the platform's descriptors: the sharing modes
+// of each open mode; in text mode a block read ends at a Ctrl-Z, and the
+// readers pass over carriage returns.
 #include "common/file_access.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
-#include "common/text.h"
+#include "common/platform.h"
 #include "common/types.h"
 
 namespace kalvor {
 namespace {
 
 constexpr char kCtrlZ = 0x1A;
-// A refused open is tried kRetries more times, kRetryPauseNs apart: about a
-// second in all, so a lock that is never released cannot hang the program.
+// A refused open is tried kRetries more times, a pause apart: about a second
+// in all, so a lock that is never released cannot hang the program.
 constexpr int kRetries = 50;
-constexpr long kRetryPauseNs = 20L * 1000 * 1000;
 
 struct OpenMode {
   const char* mode;
-  int flags;
+  FileMode file;
   bool text;
-  int lock;  // 0: none requested (DOS compatibility mode)
 };
 
+constexpr FileMode kWrite = {false, true, true, true, false, Sharing::kDenyAll};
+constexpr FileMode kRead = {true, false, false, false, false,
+                            Sharing::kDenyWrite};
+constexpr FileMode kUpdate = {true, true, false, false, false,
+                              Sharing::kDenyAll};
+constexpr FileMode kAppend = {false, true, true, false, true,
+                              Sharing::kDenyAll};
 constexpr OpenMode kOpenModes[] = {
-    {"w", O_WRONLY | O_CREAT | O_TRUNC, false, LOCK_EX},
-    {"wb", O_WRONLY | O_CREAT | O_TRUNC, false, LOCK_EX},
-    {"wt", O_WRONLY | O_CREAT | O_TRUNC, true, LOCK_EX},
-    {"r", O_RDONLY, false, LOCK_SH},
-    {"rb", O_RDONLY, false, LOCK_SH},
-    {"rt", O_RDONLY, true, LOCK_SH},
-    {"r+", O_RDWR, false, LOCK_EX},
-    {"rb+", O_RDWR, false, LOCK_EX},
-    {"a", O_WRONLY | O_CREAT | O_APPEND, false, LOCK_EX},
+    {"w", kWrite, false},   {"wb", kWrite, false},  {"wt", kWrite, true},
+    {"r", kRead, false},    {"rb", kRead, false},   {"rt", kRead, true},
+    {"r+", kUpdate, false}, {"rb+", kUpdate, false}, {"a", kAppend, false},
 };
-constexpr OpenMode kOtherMode = {"", O_RDONLY, true, 0};
+// DOS compatibility mode: no share asked for.
+constexpr OpenMode kOtherMode = {"", {true}, true};
 
 const OpenMode& find_mode(const char* mode) {
   for (const OpenMode& m : kOpenModes) {
     if (std::strcmp(m.mode, mode) == 0) return m;
   }
   return kOtherMode;
-}
-
-using PathBuffer = std::array<char, PATH_MAX>;
-
-// Finds the entry of name's folder whose name equals name's last component
-// without regard to ASCII case; the first in byte order when there are
-// several. Writes the folder and that entry into `found`.
-bool find_ignoring_case(const char* name, PathBuffer& found) {
-  const char* slash = std::strrchr(name, '/');
-  const char* base = slash != nullptr ? slash + 1 : name;
-  const std::size_t folder_length = static_cast<std::size_t>(base - name);
-  if (*base == '\0' || folder_length >= found.size()) return false;
-  std::memcpy(found.data(), name, folder_length);
-  found[folder_length] = '\0';
-  DIR* folder = opendir(folder_length > 0 ? found.data() : ".");
-  if (folder == nullptr) return false;
-  bool any = false;
-  while (const dirent* entry = readdir(folder)) {
-    const std::size_t length = std::strlen(entry->d_name);
-    if (!equal_ignoring_case(entry->d_name, base) ||
-        folder_length + length >= found.size()) {
-      continue;
-    }
-    char* slot = found.data() + folder_length;
-    if (!any || std::strcmp(entry->d_name, slot) < 0) {
-      std::memcpy(slot, entry->d_name, length + 1);
-      any = true;
-    }
-  }
-  closedir(folder);
-  return any;
-}
-
-bool write_all(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 constexpr bool is_kept(unsigned char c) { return c - 0x20u < 0x60u; }
@@ -112,38 +61,15 @@ constexpr bool is_kept(unsigned char c) { return c - 0x20u < 0x60u; }
 OpenResult Stream::open(const char* name, const char* mode) {
   close();
   const OpenMode& m = find_mode(mode);
-  int fd = ::open(name, m.flags & ~O_TRUNC, 0666);
-  if (fd < 0 && errno == ENOENT && (m.flags & O_CREAT) == 0) {
-    PathBuffer found;
-    if (find_ignoring_case(name, found)) fd = ::open(found.data(), m.flags);
-  }
-  if (fd < 0) {
-    return errno == EACCES || errno == EPERM ? OpenResult::kRefused
-                                             : OpenResult::kFailed;
-  }
-  struct stat status;
-  if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
-    ::close(fd);
-    return OpenResult::kFailed;
-  }
-  // A file system without flock support gets no lock rather than no file.
-  if (m.lock != 0 && flock(fd, m.lock | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-    ::close(fd);
-    return OpenResult::kRefused;
-  }
-  // Emptied only once the lock is held, so a reader's file is never cut.
-  if ((m.flags & O_TRUNC) != 0 && ftruncate(fd, 0) != 0) {
-    ::close(fd);
-    return OpenResult::kFailed;
-  }
-  fd_ = fd;
+  const OpenResult result = open_file(name, m.file, fd_);
+  if (result != OpenResult::kOpened) return result;
   text_ = m.text;
-  writable_ = (m.flags & O_ACCMODE) != O_RDONLY;
+  writable_ = m.file.write;
   return OpenResult::kOpened;
 }
 
 void Stream::close() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) close_file(fd_);
   fd_ = -1;
   drained_ = eof_ = writable_ = false;
   begin_ = end_ = 0;
@@ -155,8 +81,7 @@ bool Stream::fill() {
   begin_ = end_ = 0;
   marks_ = {};
   while (!drained_ && fd_ >= 0) {
-    const ssize_t n = ::read(fd_, buffer_.data(), kBufferSize);
-    if (n < 0 && errno == EINTR) continue;
+    const std::ptrdiff_t n = read_file(fd_, buffer_.data(), kBufferSize);
     if (n <= 0) {
       drained_ = true;
       break;
@@ -211,16 +136,16 @@ std::size_t Stream::read(void* data, std::size_t size) {
 bool Stream::write(const void* data, std::size_t size) {
   if (!writable_) return false;
   const char* in = static_cast<const char*>(data);
-  if (!text_) return write_all(fd_, in, size);
+  if (!text_) return write_file(fd_, in, size);
   const char* const stop = in + size;
   while (in < stop) {
     const char* lf = static_cast<const char*>(
         std::memchr(in, '\n', static_cast<std::size_t>(stop - in)));
     const char* run_end = lf != nullptr ? lf : stop;
-    if (!write_all(fd_, in, static_cast<std::size_t>(run_end - in))) {
+    if (!write_file(fd_, in, static_cast<std::size_t>(run_end - in))) {
       return false;
     }
-    if (lf != nullptr && !write_all(fd_, "\r\n", 2)) return false;
+    if (lf != nullptr && !write_file(fd_, "\r\n", 2)) return false;
     in = run_end + (lf != nullptr ? 1 : 0);
   }
   return true;
@@ -232,8 +157,7 @@ void open_shared(Stream& stream, const char* name, const char* mode,
     const OpenResult result = stream.open(name, mode);
     if (result == OpenResult::kOpened) return;
     if (result == OpenResult::kFailed || attempt == kRetries) break;
-    const timespec pause = {0, kRetryPauseNs};
-    nanosleep(&pause, nullptr);
+    pause_before_retry();
   }
   stop_with(messages, "Error opening '%s'\n", name);
 }

@@ -15,6 +15,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "common/platform.h"
 #include "common/types.h"
 
 namespace kalvor {
@@ -23,12 +24,6 @@ namespace kalvor {
 struct LineText {
   const char* text;
   std::size_t length;
-};
-
-enum class OpenResult {
-  kOpened,
-  kRefused,  // a conflicting lock or a permission refusal: worth a retry
-  kFailed,   // anything else: missing, a folder, bad name
 };
 
 // One open file: reading is buffered; in text mode every carriage return is

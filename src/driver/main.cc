@@ -1,13 +1,12 @@
 // kalvor: prices the modem calls of a terminal program's usage log in
 // telephone charge units and Deutsche Mark, and prints a report.
 #include <array>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 #include "common/file_access.h"
 #include "common/output.h"
+#include "common/platform.h"
 #include "config/zone_config.h"
 #include "directory/phone_directory.h"
 #include "driver/command_line.h"
@@ -181,7 +180,7 @@ int run(int count, const char* const* arguments,
   FileNames names;
   set_default_names(kind, names);
   UnitStatistics stats;
-  reset_statistics(stats, std::time(nullptr));
+  reset_statistics(stats, clock_seconds());
   CommandLine command;
   const ParseResult parsed =
       parse_command_line(count, arguments, names, command);
@@ -243,7 +242,7 @@ int main(int argc, char** argv) {
   // a log with many unknown stations is not written a message at a time.
   std::array<char, 16 * 1024> message_buffer;
   std::setvbuf(stderr, message_buffer.data(), _IOFBF, message_buffer.size());
-  std::signal(SIGPIPE, SIG_DFL);  // a closed pipe ends the run quietly
+  kalvor::prepare_standard_streams();
   const int code = kalvor::run(argc - 1, argv + 1, standard_output);
   kalvor::flush_output(standard_output);
   kalvor::exit_program(code);

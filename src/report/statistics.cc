@@ -9,20 +9,18 @@
 #endif
 
 #include "common/calendar.h"
+#include "common/platform.h"
 #include "common/text.h"
 
 namespace kalvor {
 namespace {
-
-static_assert(sizeof(long) == sizeof(std::int64_t),
-              "the report formats print 64-bit counters as long");
 
 constexpr std::array<const char*, 12> kMonthNames = {
     "Januar", "Februar", "M\x84rz",   "April",   "Mai",      "Juni",
     "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
 
 constexpr const char* kCallLineFormat =
-    "%-25s %2d.%02d  %2d.%02d-%2d.%02d  Z:%1d  G:%4d = DM%4ld.%02ld\n";
+    "%-25s %2d.%02d  %2d.%02d-%2d.%02d  Z:%1d  G:%4d = DM%4lld.%02lld\n";
 
 // "%2d" of 0 to 99, and two blanks after them, for 0 written as "%4d".
 constexpr std::array<char, 202> kBlankPadded = [] {
@@ -120,20 +118,16 @@ const char* month_name(int month) {
 
 ShownMoney shown_money(std::int64_t money) {
   const std::int64_t pfennig = rounded_pfennig(money);
-  return {static_cast<long>(pfennig / 100), static_cast<long>(pfennig % 100)};
+  return {pfennig / 100, pfennig % 100};
 }
 
-void reset_statistics(UnitStatistics& stats, std::time_t now) {
+void reset_statistics(UnitStatistics& stats, std::int64_t now) {
   const CallDate range_from = stats.range_from;
   const CallDate range_to = stats.range_to;
   stats = UnitStatistics{};
   stats.range_from = range_from;
   stats.range_to = range_to;
-  std::tm local{};
-  localtime_r(&now, &local);
-  stats.today = {static_cast<std::int16_t>(local.tm_mday),
-                 static_cast<std::int16_t>(local.tm_mon + 1),
-                 static_cast<std::int16_t>(local.tm_year + 1900)};
+  stats.today = local_date(now);
   stats.yesterday = day_before(stats.today);
 }
 
@@ -262,7 +256,7 @@ void print_call_line(const Output& out, const DirectoryEntry& entry,
 void print_value_line(const Output& out, std::int64_t units,
                       std::int64_t money) {
   const ShownMoney shown = shown_money(money);
-  print(out, "%6ld = DM%5ld.%02ld\n", static_cast<long>(units), shown.mark,
+  print(out, "%6lld = DM%5lld.%02lld\n", static_cast<long long>(units), shown.mark,
         shown.pfennig);
 }
 

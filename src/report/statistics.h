@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <ctime>
 
 #include "common/output.h"
 #include "common/types.h"
@@ -40,8 +39,8 @@ struct UnitStatistics {
 // half away from zero, then whole Mark and the Pfennig after them, both of
 // truncating integer division (so -23 Pfennig show as 0 and -23).
 struct ShownMoney {
-  long mark;
-  long pfennig;
+  long long mark;
+  long long pfennig;
 };
 std::int64_t rounded_pfennig(std::int64_t money);
 ShownMoney shown_money(std::int64_t money);
@@ -74,8 +73,8 @@ struct PricedCall {
 bool is_usual_call(const PricedCall& call);
 
 // Zeroes every counter, clears the range and fixes `today` as the local date
-// of `now`, `yesterday` as the calendar day before it.
-void reset_statistics(UnitStatistics& stats, std::time_t now);
+// at `now` (seconds since 1970), `yesterday` as the calendar day before it.
+void reset_statistics(UnitStatistics& stats, std::int64_t now);
 
 void set_date_range(UnitStatistics& stats, const CallDate& from,
                     const CallDate& to);

@@ -38,7 +38,7 @@ TEST(ResetStatistics, TodayAndYesterdayFromTheLocalClock) {
   tzset();
   const struct {
     const char* label;
-    std::time_t now;
+    std::int64_t now;
     CallDate today, yesterday;
   } cases[] = {
       {"ordinary day", 1779876000, {27, 5, 2026}, {26, 5, 2026}},
@@ -49,6 +49,11 @@ TEST(ResetStatistics, TodayAndYesterdayFromTheLocalClock) {
       {"new year", 1798758000, {1, 1, 2027}, {31, 12, 2026}},
       {"leap day", 1709204400, {29, 2, 2024}, {28, 2, 2024}},
       {"after a leap day", 1709290800, {1, 3, 2024}, {29, 2, 2024}},
+      // Past the 32 bits of a signed and of an unsigned count of seconds.
+      {"new year 2050", 2524606200, {1, 1, 2050}, {31, 12, 2049}},
+      {"in 2106", 4295070000, {8, 2, 2106}, {7, 2, 2106}},
+      {"after the last day of February 2200", 7263214200, {1, 3, 2200},
+       {28, 2, 2200}},
   };
   for (const auto& c : cases) {
     UnitStatistics stats;

@@ -30,9 +30,10 @@ void print_header(const Output& out, const char* first_word) {
 void print_values(const Output& out, const char* label,
                   const SummaryCounters& counters) {
   const ShownMoney shown = shown_money(counters.money);
-  print(out, "%-25s%6ld %10s %9ld %9ld.%02ld", label,
-        static_cast<long>(counters.calls), call_length(counters.seconds).data(),
-        static_cast<long>(counters.units), shown.mark, shown.pfennig);
+  print(out, "%-25s%6lld %10s %9lld %9lld.%02lld", label,
+        static_cast<long long>(counters.calls),
+        call_length(counters.seconds).data(),
+        static_cast<long long>(counters.units), shown.mark, shown.pfennig);
 }
 
 std::int16_t year_of_slot(std::size_t slot) {
@@ -115,11 +116,11 @@ std::array<char, 32> call_length(std::int64_t seconds) {
                                       ? 0 - static_cast<std::uint64_t>(seconds)
                                       : static_cast<std::uint64_t>(seconds);
   std::array<char, 32> length;
-  std::snprintf(length.data(), length.size(), "%s%lu:%02lu:%02lu",
+  std::snprintf(length.data(), length.size(), "%s%llu:%02llu:%02llu",
                 seconds < 0 ? "-" : "",
-                static_cast<unsigned long>(magnitude / 3600),
-                static_cast<unsigned long>(magnitude / 60 % 60),
-                static_cast<unsigned long>(magnitude % 60));
+                static_cast<unsigned long long>(magnitude / 3600),
+                static_cast<unsigned long long>(magnitude / 60 % 60),
+                static_cast<unsigned long long>(magnitude % 60));
   return length;
 }
 

@@ -1,0 +1,67 @@
+// What differs between the systems the program runs on, behind one small
+// interface: files opened with the DOS sharing modes and found regardless of
+// letter case, the clock and the local date, and the two output streams. Each
+// system has a source of its own, which the build picks; no other code asks
+// where it runs.
+#ifndef KALVOR_COMMON_PLATFORM_H_
+#define KALVOR_COMMON_PLATFORM_H_
+
+#include <cstddef>
+#include <cstdint>
+
+#include "common/types.h"
+
+namespace kalvor {
+
+enum class OpenResult {
+  kOpened,
+  kRefused,  // a conflicting share or a permission refusal: worth a retry
+  kFailed,   // anything else: missing, a folder, bad name
+};
+
+// Who else may use a file while it is open, as the DOS sharing modes have it.
+enum class Sharing : std::uint8_t {
+  kCompatible,  // nothing asked for
+  kDenyWrite,   // others may read it too
+  kDenyAll,     // nobody else
+};
+
+struct FileMode {
+  bool read = false;
+  bool write = false;
+  bool create = false;    // made when it is missing
+  bool truncate = false;  // emptied once it is held, so a reader is never cut
+  bool append = false;
+  Sharing sharing = Sharing::kCompatible;
+};
+
+// Opens `name` as `mode` asks, its bytes as they stand, and sets `fd`. A name
+// that is missing, opened without `create`, is looked for in its folder
+// regardless of ASCII letter case: the first match in byte order. A folder
+// is not opened.
+OpenResult open_file(const char* name, const FileMode& mode, int& fd);
+
+// Up to `size` bytes into `data`: how many, 0 at the end, -1 on an error.
+std::ptrdiff_t read_file(int fd, char* data, std::size_t size);
+
+// All `size` bytes; false when a write fails.
+bool write_file(int fd, const char* data, std::size_t size);
+
+void close_file(int fd);
+
+// The pause between two attempts to open a refused file: 20 ms.
+void pause_before_retry();
+
+// Seconds since 1 January 1970 UTC on the system's clock.
+std::int64_t clock_seconds();
+
+// The date in the system's time zone at `seconds` since 1970.
+CallDate local_date(std::int64_t seconds);
+
+// Sets up standard output and standard error to take the program's bytes as
+// they stand, and a closed pipe to end the program quietly.
+void prepare_standard_streams();
+
+}  // namespace kalvor
+
+#endif  // KALVOR_COMMON_PLATFORM_H_
