@@ -157,9 +157,12 @@ TEST(EndToEnd, HelpVersionAndNamesAfterTheDoubleDash) {
       "Error opening 'telix.use'\nEXIT!\n", 255,
       "an absolute path without -- is a switch");
 
+  if (kalvor_test::runs_on(kalvor_test::Platform::kWasm)) {
+    GTEST_SKIP() << "node's file system reads no pipe given by its name";
+  }
   const RunResult piped = kalvor_test::run_program(
       "bash", dir.path(),
-      {"-c", std::string("'") + KALVOR_BINARY + "' /l -- <(cat '" +
+      {"-c", kalvor_test::kalvor_command({"/l", "--"}) + " <(cat '" +
                  elsewhere.path("may.use") + "')"});
   EXPECT_EQ(piped.out.substr(0, kRoadLine.size() + 1), kRoadLine + "\n");
   EXPECT_EQ(piped.exit_code, 0);

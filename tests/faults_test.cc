@@ -62,6 +62,9 @@ void expect_complete(const RunResult& result) {
 }
 
 TEST(Faults, ALockedLogIsWaitedForAWhile) {
+  if (kalvor_test::runs_on(kalvor_test::Platform::kWasm)) {
+    GTEST_SKIP() << "WebAssembly's files hold no lock";
+  }
   TempDir dir;
   write_run(dir);
   const pid_t holder =
@@ -94,7 +97,8 @@ TEST(Faults, ALockedLogIsWaitedForAWhile) {
 // user's to read but not to write.
 void write_run_for_nobody(const TempDir& dir) {
   write_run(dir);
-  std::filesystem::copy_file(KALVOR_BINARY, dir.path("kalvor-copy"));
+  std::filesystem::copy_file(kalvor_test::program_under_test().path,
+                             dir.path("kalvor-copy"));
 }
 RunResult run_as_nobody(const TempDir& dir,
                         const std::vector<std::string>& args) {
@@ -207,6 +211,10 @@ TEST(Faults, OutputThatCannotBeWritten) {
     EXPECT_EQ(result.exit_code, 255) << args[0];
     EXPECT_EQ(result.err, message) << args[0];
   }
+  if (kalvor_test::runs_on(kalvor_test::Platform::kWasm)) {
+    GTEST_SKIP() << "node opens a closed standard output anew, and a "
+                    "closed pipe is an error to it, not a signal";
+  }
   RunOptions closed;
   closed.close_stdout = true;
   const RunResult result = kalvor_test::run_kalvor(dir.path(), {"/l"}, closed);
@@ -219,8 +227,8 @@ TEST(Faults, OutputThatCannotBeWritten) {
   dir.write("telix.use", log);
   const RunResult piped = kalvor_test::run_program(
       "bash", dir.path(),
-      {"-c", std::string("'") + KALVOR_BINARY +
-                 "' /l | head -n 1 > /dev/null; echo ${PIPESTATUS[0]}"});
+      {"-c", kalvor_test::kalvor_command({"/l"}) +
+                 " | head -n 1 > /dev/null; echo ${PIPESTATUS[0]}"});
   EXPECT_EQ(piped.out, std::to_string(128 + SIGPIPE) + "\n");
   EXPECT_EQ(piped.err, "");
 }

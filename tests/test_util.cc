@@ -121,8 +121,29 @@ RunResult run_shell(const std::string& dir, const std::string& command,
   return run_program("bash", dir, {"-c", command}, options);
 }
 
+const ProgramUnderTest& program_under_test() {
+  static const ProgramUnderTest program = [] {
+    const char* setting = std::getenv("KALVOR_UNDER_TEST");
+    if (setting == nullptr || *setting == '\0') {
+      return ProgramUnderTest{Platform::kLinux, KALVOR_BINARY};
+    }
+    const std::string text = setting;
+    const std::size_t colon = text.find(':');
+    const std::string platform = text.substr(0, colon);
+    if (colon == std::string::npos || (platform != "linux" && platform != "wasm")) {
+      std::fprintf(stderr, "KALVOR_UNDER_TEST: not PLATFORM:PATH: %s\n",
+                   setting);
+      std::abort();
+    }
+    return ProgramUnderTest{
+        platform == "wasm" ? Platform::kWasm : Platform::kLinux,
+        text.substr(colon + 1)};
+  }();
+  return program;
+}
+
 std::string kalvor_command(const std::vector<std::string>& args) {
-  std::string command = quoted(KALVOR_BINARY);
+  std::string command = quoted(program_under_test().path);
   for (const std::string& arg : args) command += " " + quoted(arg);
   return command;
 }
@@ -182,7 +203,7 @@ void write_dialect_run(const TempDir& dir, const std::string& dialect,
 RunResult run_kalvor(const std::string& dir,
                      const std::vector<std::string>& args,
                      const RunOptions& options) {
-  return run_program(KALVOR_BINARY, dir, args, options);
+  return run_program(program_under_test().path, dir, args, options);
 }
 
 pid_t hold_lock(const std::string& path, int operation, int milliseconds) {

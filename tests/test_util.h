@@ -49,6 +49,22 @@ RunOptions at(const char* time);
 // The folder of an example, built with its phone directory.
 std::string example(const std::string& name);
 
+// Where the program under test runs: the program this build made, on Linux,
+// or the one that KALVOR_UNDER_TEST names as PLATFORM:PATH, such as
+// "wasm:/src/build-wasm/kalvor" for the launcher of the WebAssembly build.
+enum class Platform { kLinux, kWasm };
+struct ProgramUnderTest {
+  Platform platform;
+  std::string path;
+};
+const ProgramUnderTest& program_under_test();
+
+// Whether the program under test runs on `platform`; a test that it cannot
+// meet there skips itself with the reason.
+inline bool runs_on(Platform platform) {
+  return program_under_test().platform == platform;
+}
+
 // Runs `program` with `args` in `dir` and collects its output.
 RunResult run_program(const std::string& program, const std::string& dir,
                       const std::vector<std::string>& args,
@@ -64,7 +80,7 @@ std::string quoted(const std::string& word);
 RunResult run_shell(const std::string& dir, const std::string& command,
                     const RunOptions& options = {});
 
-// The command line that runs the built program with `args`, quoted.
+// The command line that runs the program under test with `args`, quoted.
 std::string kalvor_command(const std::vector<std::string>& args);
 
 // The sum of a column of the CSV in `file` (in `dir`), as sqlite3 adds it up,

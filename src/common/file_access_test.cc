@@ -259,7 +259,29 @@ TEST(Stream, FindsNamesRegardlessOfLetterCase) {
   EXPECT_EQ(dir.read("KALVOR.CFG"), "cfg\n");
 }
 
+// Whether this platform's files hold their sharing modes: in WebAssembly a
+// file is opened as often as it is asked for, and a test of the modes is
+// skipped there.
+bool holds_sharing_modes() {
+  TempDir dir;
+  dir.write("file", "");
+  Stream first;
+  Stream second;
+  return first.open(dir.path("file").c_str(), "r+") == OpenResult::kOpened &&
+         second.open(dir.path("file").c_str(), "r+") == OpenResult::kRefused;
+}
+#define SKIP_WITHOUT_SHARING_MODES()                                    \
+  if (!holds_sharing_modes())                                           \
+  GTEST_SKIP() << "this platform's files hold no sharing mode"
+#if GTEST_HAS_DEATH_TEST
+#define SKIP_WITHOUT_SECOND_PROCESS()
+#else
+#define SKIP_WITHOUT_SECOND_PROCESS() \
+  GTEST_SKIP() << "this platform starts no second process"
+#endif
+
 TEST(Sharing, ReadersShareAndWritersExclude) {
+  SKIP_WITHOUT_SHARING_MODES();
   TempDir dir;
   dir.write("file", "x\n");
   const std::string name = dir.path("file");
@@ -277,6 +299,9 @@ TEST(Sharing, ReadersShareAndWritersExclude) {
 }
 
 TEST(Sharing, ARefusalOutlastingTheRetriesIsAFailedOpen) {
+  SKIP_WITHOUT_SHARING_MODES();
+  SKIP_WITHOUT_SECOND_PROCESS();
+#if GTEST_HAS_DEATH_TEST
   TempDir dir;
   dir.write("telix.use", "x\n");
   const std::string name = dir.path("telix.use");
@@ -294,9 +319,11 @@ TEST(Sharing, ARefusalOutlastingTheRetriesIsAFailedOpen) {
   EXPECT_LT(waited, std::chrono::milliseconds(3000));
   kill(holder, SIGKILL);
   waitpid(holder, nullptr, 0);
+#endif
 }
 
 TEST(Sharing, ALockReleasedDuringTheRetriesIsWaitedFor) {
+  SKIP_WITHOUT_SHARING_MODES();
   TempDir dir;
   dir.write("telix.use", "x\n");
   const std::string name = dir.path("telix.use");
@@ -308,6 +335,8 @@ TEST(Sharing, ALockReleasedDuringTheRetriesIsWaitedFor) {
 }
 
 TEST(FatalExit, PrintsTheMessageAndExitLine) {
+  SKIP_WITHOUT_SECOND_PROCESS();
+#if GTEST_HAS_DEATH_TEST
   TempDir dir;
   EXPECT_EXIT(
       {
@@ -318,6 +347,7 @@ TEST(FatalExit, PrintsTheMessageAndExitLine) {
       },
       testing::ExitedWithCode(255), "");
   EXPECT_EQ(dir.read("out"), "Error opening 'x'\nEXIT!\n");
+#endif
 }
 
 TEST(TrimTrailingBlanks, Cases) {
