@@ -50,3 +50,17 @@ add_custom_target(web_page ALL DEPENDS "${web_page}")
 
 # What the end-to-end tests run.
 set(KALVOR_UNDER_TEST "wasm:${CMAKE_BINARY_DIR}/kalvor")
+
+# The picture of the page after a run on the Telix example that the README
+# shows (needs chromium and playwright-core, npm ci in web/test):
+# cmake --build --preset wasm --target web-screenshot
+find_program(KALVOR_SCREENSHOT_CHROMIUM NAMES chromium chromium-browser
+             NO_CMAKE_FIND_ROOT_PATH)
+add_custom_target(web-screenshot
+  COMMAND node "${CMAKE_SOURCE_DIR}/web/test/screenshot.mjs" "${web_page}"
+          "${CMAKE_BINARY_DIR}/examples/telix"
+          "${CMAKE_SOURCE_DIR}/doc/kalvor-web.png"
+          "${KALVOR_SCREENSHOT_CHROMIUM}"
+  DEPENDS web_page examples
+  COMMENT "doc/kalvor-web.png"
+  VERBATIM)

@@ -92,6 +92,28 @@
     255: 'Datei nicht zu \u00f6ffnen oder Ausgabe nicht zu schreiben',
   };
 
+  // Puts `text` into the pre `target` in pieces of whole lines, each of which
+  // the browser lays out only when it comes into view: a report that lists
+  // a large log's calls would otherwise hold up the page for seconds.
+  function showLines(target, text) {
+    const kLines = 2000;
+    const pieces = document.createDocumentFragment();
+    for (let at = 0; at < text.length;) {
+      let end = at;
+      for (let n = 0; n < kLines && end < text.length; ++n) {
+        const next = text.indexOf('\n', end);
+        end = next < 0 ? text.length : next + 1;
+      }
+      const piece = document.createElement('span');
+      piece.className = 'lines';
+      piece.style.containIntrinsicSize = 'auto ' + (1.3 * kLines) + 'em';
+      piece.textContent = text.slice(at, end);
+      pieces.append(piece);
+      at = end;
+    }
+    target.replaceChildren(pieces);
+  }
+
   function link(id, bytes, type) {
     if (links[id]) URL.revokeObjectURL(links[id]);
     links[id] = URL.createObjectURL(new Blob([bytes], {type}));
@@ -119,7 +141,9 @@
       return;
     }
     if (mine !== runs) return;
-    $('report').textContent = decode(report.out);
+    showLines($('report'), decode(report.out));
+    // The browser lays the page out after the run; a long page takes a while.
+    delete document.body.dataset.frame;
     $('page').srcdoc = decode(page.out);
     $('messages').textContent = decode(page.err);
     $('status').textContent = 'R\u00fcckgabewert ' + page.code + ': ' +
@@ -146,6 +170,9 @@
     await price();
   }
 
+  $('page').addEventListener('load', () => {
+    document.body.dataset.frame = 'loaded';
+  });
   $('files').addEventListener('change', (e) => take(e.target.files));
   const drop = $('drop');
   drop.addEventListener('dragover', (e) => {

@@ -236,7 +236,13 @@ describe('kalvor-web.html', () => {
     const page = await openPage(e.iso);
     await page.setInputFiles('#files', e.files.map((f) => path.join(dir, f)));
     await finished(page);
+    await page.waitForFunction(() => document.body.dataset.frame === 'loaded');
     const picture = pixels(await page.locator('#page').screenshot());
+    // Nothing may reach out, not even the page's own script.
+    const reached = await page.evaluate(() =>
+        fetch('http://127.0.0.1:9/').then(() => 'fetched', () => 'refused'));
+    assert.equal(reached, 'refused');
+    onlyItself(page);
     let inked = 0;
     let bars = 0;
     for (let i = 0; i + 2 < picture.rgb.length; i += 3) {
