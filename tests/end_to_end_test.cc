@@ -160,6 +160,9 @@ TEST(EndToEnd, HelpVersionAndNamesAfterTheDoubleDash) {
   if (kalvor_test::runs_on(kalvor_test::Platform::kWasm)) {
     GTEST_SKIP() << "node's file system reads no pipe given by its name";
   }
+  if (kalvor_test::runs_on(kalvor_test::Platform::kWindows)) {
+    GTEST_SKIP() << "a log from <(...) is a pipe of Linux";
+  }
   const RunResult piped = kalvor_test::run_program(
       "bash", dir.path(),
       {"-c", kalvor_test::kalvor_command({"/l", "--"}) + " <(cat '" +

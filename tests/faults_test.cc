@@ -1,12 +1,11 @@
 // The faults of a real machine: locked and unreadable files, folders where
 // files belong, empty and broken files, and output that cannot be written.
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -65,10 +64,14 @@ TEST(Faults, ALockedLogIsWaitedForAWhile) {
   if (kalvor_test::runs_on(kalvor_test::Platform::kWasm)) {
     GTEST_SKIP() << "WebAssembly's files hold no lock";
   }
+  if (kalvor_test::runs_on(kalvor_test::Platform::kWindows)) {
+    GTEST_SKIP() << "a Linux lock binds no Windows program";
+  }
   TempDir dir;
   write_run(dir);
-  const pid_t holder =
-      kalvor_test::hold_lock(dir.path("telix.use"), LOCK_EX, 5000);
+  using kalvor_test::HeldFile;
+  std::optional<HeldFile> holder;
+  holder.emplace(dir.path("telix.use"), HeldFile::kWhole, 5000);
   const auto start = std::chrono::steady_clock::now();
   const RunResult refused = kalvor_test::run_kalvor(dir.path(), {});
   const auto waited = std::chrono::steady_clock::now() - start;
@@ -76,20 +79,15 @@ TEST(Faults, ALockedLogIsWaitedForAWhile) {
   EXPECT_EQ(refused.exit_code, 255);
   EXPECT_GT(waited, std::chrono::milliseconds(500));
   EXPECT_LT(waited, std::chrono::milliseconds(3000));
-  kill(holder, SIGKILL);
-  waitpid(holder, nullptr, 0);
+  holder.reset();
 
-  const pid_t brief =
-      kalvor_test::hold_lock(dir.path("telix.use"), LOCK_EX, 300);
+  holder.emplace(dir.path("telix.use"), HeldFile::kWhole, 300);
   expect_complete(kalvor_test::run_kalvor(dir.path(), {"/l"}));
-  waitpid(brief, nullptr, 0);
+  holder.reset();
 
   // Other readers do not hold it up.
-  const pid_t reader =
-      kalvor_test::hold_lock(dir.path("telix.use"), LOCK_SH, 5000);
+  holder.emplace(dir.path("telix.use"), HeldFile::kReading, 5000);
   EXPECT_EQ(kalvor_test::run_kalvor(dir.path(), {}).exit_code, 0);
-  kill(reader, SIGKILL);
-  waitpid(reader, nullptr, 0);
 }
 
 // Runs a copy of the program, put into `dir` by write_run_for_nobody, as an
@@ -100,6 +98,10 @@ void write_run_for_nobody(const TempDir& dir) {
   std::filesystem::copy_file(kalvor_test::program_under_test().path,
                              dir.path("kalvor-copy"));
 }
+// Wine keeps its prefix in the user's home: another user has none.
+#define SKIP_AS_NOBODY_ON_WINDOWS()                                  \
+  if (kalvor_test::runs_on(kalvor_test::Platform::kWindows))        \
+  GTEST_SKIP() << "setpriv runs no Windows program as another user"
 RunResult run_as_nobody(const TempDir& dir,
                         const std::vector<std::string>& args) {
   RunOptions options;
@@ -109,6 +111,7 @@ RunResult run_as_nobody(const TempDir& dir,
 }
 
 TEST(Faults, AFileTheUserMayNotRead) {
+  SKIP_AS_NOBODY_ON_WINDOWS();
   for (const char* name : {"kalvor.cfg", "telix.fon", "telix.use"}) {
     TempDir dir;
     write_run_for_nobody(dir);
@@ -124,6 +127,7 @@ TEST(Faults, AFileTheUserMayNotRead) {
 }
 
 TEST(Faults, NothingOutsideTheRunChanges) {
+  SKIP_AS_NOBODY_ON_WINDOWS();
   TempDir dir;
   write_run_for_nobody(dir);
   const auto before = std::filesystem::last_write_time(dir.path());

@@ -1,17 +1,16 @@
-// Temporary folders and child processes for the tests.
+// Temporary folders, files held open, the local zone and the logs and
+// directories of the tests.
 #include "test_util.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
+
+#include "common/file_access.h"
 
 namespace kalvor_test {
 namespace {
@@ -26,12 +25,27 @@ std::string slurp(const std::string& path) {
 }  // namespace
 
 TempDir::TempDir() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern =
-      std::string(base != nullptr ? base : "/tmp") + "/kalvor-test-XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) std::abort();
-  path_ = pattern;
-  chmod(path_.c_str(), 0755);  // reachable by an unprivileged user too
+  std::error_code error;
+  const std::filesystem::path base =
+      std::filesystem::temp_directory_path(error);
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::filesystem::path path =
+        base / ("kalvor-test-" + std::to_string(random() % 1000000000));
+    if (std::filesystem::create_directory(path, error)) {
+      path_ = path.generic_string();
+      // Reachable by an unprivileged user too.
+      std::filesystem::permissions(path, std::filesystem::perms::owner_all |
+                                             std::filesystem::perms::group_read |
+                                             std::filesystem::perms::group_exec |
+                                             std::filesystem::perms::others_read |
+                                             std::filesystem::perms::others_exec,
+                                   error);
+      return;
+    }
+  }
+  std::abort();
 }
 
 TempDir::~TempDir() {
@@ -50,60 +64,6 @@ std::string TempDir::read(const std::string& name) const {
   return slurp(path(name));
 }
 
-RunResult run_program(const std::string& program, const std::string& dir,
-                      const std::vector<std::string>& args,
-                      const RunOptions& options) {
-  TempDir capture;
-  const std::string out_path = options.stdout_path.empty()
-                                   ? capture.path("stdout")
-                                   : options.stdout_path;
-  const std::string err_path = capture.path("stderr");
-  std::vector<std::string> command;
-  if (options.as_nobody) {
-    command = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-  }
-  command.push_back(program);
-  command.insert(command.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& word : command) argv.push_back(word.data());
-  argv.push_back(nullptr);
-
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || err < 0 || chdir(dir.c_str()) != 0) _exit(127);
-    dup2(out, 1);
-    dup2(err, 2);
-    if (options.close_stdout) close(1);
-    setenv("TZ", options.tz.c_str(), 1);
-    setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
-    if (!options.fake_time.empty()) {
-      // The library itself, not its wrapper: the wrapper names a semaphore
-      // after its process id and leaves it behind when it is killed, so that
-      // a later process of the same id fails to start.
-      setenv("LD_PRELOAD", LIBFAKETIME, 1);
-      setenv("FAKETIME", ("@" + options.fake_time).c_str(), 1);
-    }
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  RunResult result;
-  result.exit_code =
-      WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  if (options.stdout_path.empty()) result.out = slurp(out_path);
-  result.err = slurp(err_path);
-  return result;
-}
-
-RunOptions at(const char* time) {
-  RunOptions options;
-  options.fake_time = time;
-  return options;
-}
-
 std::string example(const std::string& name) {
   return std::string(EXAMPLES_DIR) + "/" + name;
 }
@@ -116,11 +76,6 @@ std::string quoted(const std::string& word) {
   return text + "'";
 }
 
-RunResult run_shell(const std::string& dir, const std::string& command,
-                    const RunOptions& options) {
-  return run_program("bash", dir, {"-c", command}, options);
-}
-
 const ProgramUnderTest& program_under_test() {
   static const ProgramUnderTest program = [] {
     const char* setting = std::getenv("KALVOR_UNDER_TEST");
@@ -130,30 +85,22 @@ const ProgramUnderTest& program_under_test() {
     const std::string text = setting;
     const std::size_t colon = text.find(':');
     const std::string platform = text.substr(0, colon);
-    if (colon == std::string::npos || (platform != "linux" && platform != "wasm")) {
-      std::fprintf(stderr, "KALVOR_UNDER_TEST: not PLATFORM:PATH: %s\n",
-                   setting);
-      std::abort();
+    const struct {
+      const char* name;
+      Platform platform;
+    } kPlatforms[] = {{"linux", Platform::kLinux},
+                      {"wasm", Platform::kWasm},
+                      {"windows", Platform::kWindows}};
+    for (const auto& known : kPlatforms) {
+      if (colon != std::string::npos && platform == known.name) {
+        return ProgramUnderTest{known.platform, text.substr(colon + 1)};
+      }
     }
-    return ProgramUnderTest{
-        platform == "wasm" ? Platform::kWasm : Platform::kLinux,
-        text.substr(colon + 1)};
+    std::fprintf(stderr, "KALVOR_UNDER_TEST: not PLATFORM:PATH: %s\n",
+                 setting);
+    std::abort();
   }();
   return program;
-}
-
-std::string kalvor_command(const std::vector<std::string>& args) {
-  std::string command = quoted(program_under_test().path);
-  for (const std::string& arg : args) command += " " + quoted(arg);
-  return command;
-}
-
-std::string sqlite_sum(const std::string& dir, const std::string& file,
-                       const std::string& column) {
-  return run_shell(dir, "sqlite3 :memory: -cmd " +
-                            quoted(".import --csv " + file + " calls") + " " +
-                            quoted("SELECT sum(" + column + ") FROM calls"))
-      .out;
 }
 
 std::string telix_log(const std::vector<Call>& calls, bool german) {
@@ -200,28 +147,54 @@ void write_dialect_run(const TempDir& dir, const std::string& dialect,
                      : telix_log(calls, dialect == "TELIXDEUTSCH"));
 }
 
-RunResult run_kalvor(const std::string& dir,
-                     const std::vector<std::string>& args,
-                     const RunOptions& options) {
-  return run_program(program_under_test().path, dir, args, options);
+HeldFile::HeldFile(const std::string& path, Share share, int milliseconds)
+    : holder_([this, path, share, milliseconds] {
+        kalvor::Stream stream;
+        const bool opened =
+            stream.open(path.c_str(), share == kWhole ? "r+" : "rt") ==
+            kalvor::OpenResult::kOpened;
+        std::unique_lock<std::mutex> lock(mutex_);
+        opened_ = true;
+        changed_.notify_all();
+        if (!opened) return;
+        changed_.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                          [this] { return released_; });
+      }) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return opened_; });
 }
 
-pid_t hold_lock(const std::string& path, int operation, int milliseconds) {
-  int ready[2];
-  if (pipe(ready) != 0) std::abort();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int fd = open(path.c_str(), O_RDONLY);
-    if (fd < 0 || flock(fd, operation) != 0) _exit(1);
-    if (write(ready[1], "x", 1) != 1) _exit(1);
-    usleep(static_cast<useconds_t>(milliseconds) * 1000);
-    _exit(0);
+HeldFile::~HeldFile() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    released_ = true;
   }
-  char signal;
-  if (read(ready[0], &signal, 1) != 1) std::abort();
-  close(ready[0]);
-  close(ready[1]);
-  return pid;
+  changed_.notify_all();
+  holder_.join();
+}
+
+LocalZone::LocalZone(const char* zone) {
+#if !defined(_WIN32)
+  if (const char* tz = std::getenv("TZ")) {
+    saved_ = tz;
+    had_ = true;
+  }
+  setenv("TZ", zone, 1);
+  tzset();
+#else
+  (void)zone;
+#endif
+}
+
+LocalZone::~LocalZone() {
+#if !defined(_WIN32)
+  if (had_) {
+    setenv("TZ", saved_.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
+#endif
 }
 
 std::string lines(const std::vector<std::string>& list) {

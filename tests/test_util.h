@@ -3,9 +3,10 @@
 #ifndef KALVOR_TESTS_TEST_UTIL_H_
 #define KALVOR_TESTS_TEST_UTIL_H_
 
-#include <sys/types.h>
-
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fon_writer.h"
@@ -51,8 +52,9 @@ std::string example(const std::string& name);
 
 // Where the program under test runs: the program this build made, on Linux,
 // or the one that KALVOR_UNDER_TEST names as PLATFORM:PATH, such as
-// "wasm:/src/build-wasm/kalvor" for the launcher of the WebAssembly build.
-enum class Platform { kLinux, kWasm };
+// "wasm:/src/build-wasm/kalvor" for the launcher of the WebAssembly build or
+// "windows:/src/build-windows/kalvor" for that of kalvor.exe under wine.
+enum class Platform { kLinux, kWasm, kWindows };
 struct ProgramUnderTest {
   Platform platform;
   std::string path;
@@ -64,6 +66,8 @@ const ProgramUnderTest& program_under_test();
 inline bool runs_on(Platform platform) {
   return program_under_test().platform == platform;
 }
+
+// The processes of the end-to-end tests, on Linux (test_process.cc).
 
 // Runs `program` with `args` in `dir` and collects its output.
 RunResult run_program(const std::string& program, const std::string& dir,
@@ -88,9 +92,39 @@ std::string kalvor_command(const std::vector<std::string>& args);
 std::string sqlite_sum(const std::string& dir, const std::string& file,
                        const std::string& column);
 
-// A second process that holds a flock (LOCK_SH or LOCK_EX) on `path` for
-// `milliseconds`; returns once the lock is held.
-pid_t hold_lock(const std::string& path, int operation, int milliseconds);
+// Another open of `path`, as a second program holds it: shared with other
+// readers, or held whole, for `milliseconds` or until it is destroyed. The
+// file is open once the constructor returns.
+class HeldFile {
+ public:
+  enum Share { kReading, kWhole };
+  HeldFile(const std::string& path, Share share, int milliseconds);
+  ~HeldFile();
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool opened_ = false;
+  bool released_ = false;
+  std::thread holder_;
+};
+
+// The local time zone of this process set to `zone` (such as
+// "Europe/Berlin") while it lives, where the C library reads it from TZ;
+// elsewhere the system's zone, which the tests' runner sets.
+class LocalZone {
+ public:
+  explicit LocalZone(const char* zone);
+  ~LocalZone();
+  LocalZone(const LocalZone&) = delete;
+  LocalZone& operator=(const LocalZone&) = delete;
+
+ private:
+  std::string saved_;
+  bool had_ = false;
+};
 
 // The lines of `list`, each ended with a line feed.
 std::string lines(const std::vector<std::string>& list);

@@ -4,9 +4,11 @@
 #include "common/file_access.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "common/platform.h"
 #include "common/types.h"
@@ -50,9 +52,15 @@ const OpenMode& find_mode(const char* mode) {
 constexpr bool is_kept(unsigned char c) { return c - 0x20u < 0x60u; }
 
 [[noreturn]] void stop_with(std::FILE* messages, const char* format,
-                            const char* text) {
-  std::fprintf(messages, format, text);
-  std::fputs("EXIT!\n", messages);
+                            int length, const char* text) {
+  std::array<char, 8 * 1024> line;
+  const int written =
+      std::snprintf(line.data(), line.size(), format, length, text);
+  if (written > 0) {
+    write_stream(messages, line.data(),
+                 std::min(static_cast<std::size_t>(written), line.size() - 1));
+  }
+  write_stream(messages, "EXIT!\n", 6);
   exit_program(255);
 }
 
@@ -152,25 +160,30 @@ bool Stream::write(const void* data, std::size_t size) {
 }
 
 void open_shared(Stream& stream, const char* name, const char* mode,
-                 std::FILE* messages) {
+                 const Output& messages) {
   for (int attempt = 0;; ++attempt) {
     const OpenResult result = stream.open(name, mode);
     if (result == OpenResult::kOpened) return;
     if (result == OpenResult::kFailed || attempt == kRetries) break;
     pause_before_retry();
   }
-  stop_with(messages, "Error opening '%s'\n", name);
+  const std::string_view shown =
+      shown_name(name, messages.encoding == Encoding::kUtf8);
+  stop_with(messages.file, "Error opening '%.*s'\n",
+            static_cast<int>(shown.size()), shown.data());
 }
 
 void fatal_exit(const char* message, std::FILE* messages) {
-  stop_with(messages, "%s\n", message);
+  stop_with(messages, "%.*s\n", static_cast<int>(std::strlen(message)),
+            message);
 }
 
 void exit_program(int code) {
   std::fflush(stderr);
   if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-    std::fputs("kalvor: Die Standardausgabe konnte nicht geschrieben werden.\n",
-               stderr);
+    constexpr std::string_view kMessage =
+        "kalvor: Die Standardausgabe konnte nicht geschrieben werden.\n";
+    write_stream(stderr, kMessage.data(), kMessage.size());
     code = 255;
   }
   std::exit(code);

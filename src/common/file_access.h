@@ -15,6 +15,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "common/output.h"
 #include "common/platform.h"
 #include "common/types.h"
 
@@ -105,10 +106,10 @@ class Stream {
 
 // Opens `name` with `mode` and returns only when it is open. A refused open is
 // retried for about a second; a failure ends the program with
-// "Error opening '<name>'" and "EXIT!" on `messages` (exit code 255). The
-// name is printed as given.
+// "Error opening '<name>'" and "EXIT!" on `messages` (exit code 255),
+// written to its stream at once. The name is shown as given (shown_name).
 void open_shared(Stream& stream, const char* name, const char* mode,
-                 std::FILE* messages = stdout);
+                 const Output& messages = Output(stdout));
 
 // Prints `message` and "EXIT!" on `messages` and ends with exit code 255.
 [[noreturn]] void fatal_exit(const char* message, std::FILE* messages = stdout);

@@ -1,10 +1,10 @@
 #include "common/file_access.h"
 
-#include <sys/file.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <cstring>
 #include <random>
 #include <string>
@@ -238,25 +238,32 @@ TEST(Stream, OpenModes) {
 
 TEST(Stream, FindsNamesRegardlessOfLetterCase) {
   TempDir dir;
-  dir.write("TELIX.USE", "upper\n");
-  dir.write("Telix.use", "mixed\n");
   dir.write("KALVOR.CFG", "cfg\n");
   Stream stream;
-  ASSERT_EQ(stream.open(dir.path("telix.use").c_str(), "rt"),
-            OpenResult::kOpened);
-  EXPECT_EQ(all_lines(stream, 80)[0], "upper");  // first in byte order
-  ASSERT_EQ(stream.open(dir.path("Telix.use").c_str(), "rt"),
-            OpenResult::kOpened);
-  EXPECT_EQ(all_lines(stream, 80)[0], "mixed");  // the exact name first
   ASSERT_EQ(stream.open(dir.path("kalvor.cfg").c_str(), "rb"),
             OpenResult::kOpened);
+  EXPECT_EQ(all_lines(stream, 80)[0], "cfg");
   EXPECT_EQ(stream.open(dir.path("kalvor.cf").c_str(), "rb"),
             OpenResult::kFailed);
-  // Writing creates the exact name.
+#if defined(_WIN32)
+  GTEST_SKIP() << "Windows' folders hold one file of a name in any letter "
+                  "case, and the system finds it";
+#else
+  // Where a folder holds several, the exact name first, then the first in
+  // byte order; writing creates the exact name.
+  dir.write("TELIX.USE", "upper\n");
+  dir.write("Telix.use", "mixed\n");
+  ASSERT_EQ(stream.open(dir.path("telix.use").c_str(), "rt"),
+            OpenResult::kOpened);
+  EXPECT_EQ(all_lines(stream, 80)[0], "upper");
+  ASSERT_EQ(stream.open(dir.path("Telix.use").c_str(), "rt"),
+            OpenResult::kOpened);
+  EXPECT_EQ(all_lines(stream, 80)[0], "mixed");
   ASSERT_EQ(stream.open(dir.path("kalvor.cfg").c_str(), "w"),
             OpenResult::kOpened);
   stream.close();
   EXPECT_EQ(dir.read("KALVOR.CFG"), "cfg\n");
+#endif
 }
 
 // Whether this platform's files hold their sharing modes: in WebAssembly a
@@ -295,7 +302,13 @@ TEST(Sharing, ReadersShareAndWritersExclude) {
   first.close();
   EXPECT_EQ(second.open(name.c_str(), "r+"), OpenResult::kOpened);
   EXPECT_EQ(first.open(name.c_str(), "rt"), OpenResult::kRefused);
+  // An open that asks for no share is refused by Windows as well, whose
+  // share modes bind everyone; the advisory locks of POSIX let it be.
+#if defined(_WIN32)
+  EXPECT_EQ(first.open(name.c_str(), "any"), OpenResult::kRefused);
+#else
   EXPECT_EQ(first.open(name.c_str(), "any"), OpenResult::kOpened);
+#endif
 }
 
 TEST(Sharing, ARefusalOutlastingTheRetriesIsAFailedOpen) {
@@ -305,7 +318,7 @@ TEST(Sharing, ARefusalOutlastingTheRetriesIsAFailedOpen) {
   TempDir dir;
   dir.write("telix.use", "x\n");
   const std::string name = dir.path("telix.use");
-  const pid_t holder = kalvor_test::hold_lock(name, LOCK_EX, 5000);
+  const kalvor_test::HeldFile holder(name, kalvor_test::HeldFile::kWhole, 5000);
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EXIT(
       {
@@ -317,8 +330,6 @@ TEST(Sharing, ARefusalOutlastingTheRetriesIsAFailedOpen) {
   const auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_GT(waited, std::chrono::milliseconds(500));
   EXPECT_LT(waited, std::chrono::milliseconds(3000));
-  kill(holder, SIGKILL);
-  waitpid(holder, nullptr, 0);
 #endif
 }
 
@@ -327,26 +338,34 @@ TEST(Sharing, ALockReleasedDuringTheRetriesIsWaitedFor) {
   TempDir dir;
   dir.write("telix.use", "x\n");
   const std::string name = dir.path("telix.use");
-  const pid_t holder = kalvor_test::hold_lock(name, LOCK_EX, 300);
+  const kalvor_test::HeldFile holder(name, kalvor_test::HeldFile::kWhole, 300);
   Stream stream;
   open_shared(stream, name.c_str(), "rt");
   EXPECT_EQ(all_lines(stream, 80)[0], "x");
-  waitpid(holder, nullptr, 0);
 }
 
 TEST(FatalExit, PrintsTheMessageAndExitLine) {
   SKIP_WITHOUT_SECOND_PROCESS();
 #if GTEST_HAS_DEATH_TEST
-  TempDir dir;
+  // A name both the test and its child know: where the child runs the test
+  // again from its start (Windows), it makes a folder of its own.
+  const std::string out =
+      (std::filesystem::temp_directory_path() / "kalvor-fatal-exit.out")
+          .string();
   EXPECT_EXIT(
       {
-        if (std::freopen(dir.path("out").c_str(), "w", stdout) == nullptr) {
+        if (std::freopen(out.c_str(), "wb", stdout) == nullptr) {
           std::exit(1);
         }
         fatal_exit("Error opening 'x'");
       },
       testing::ExitedWithCode(255), "");
-  EXPECT_EQ(dir.read("out"), "Error opening 'x'\nEXIT!\n");
+  std::ifstream written(out, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(written)),
+                         std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "Error opening 'x'\nEXIT!\n");
+  written.close();
+  std::filesystem::remove(out);
 #endif
 }
 

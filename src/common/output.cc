@@ -83,6 +83,18 @@ std::size_t utf8_from_cp437(const char* text, std::size_t size, char* out) {
   return static_cast<std::size_t>(p - out);
 }
 
+char32_t character_of_cp437(unsigned char byte) {
+  return byte < 0x80 ? byte : kUpperHalf[byte - 0x80u];
+}
+
+char cp437_of(char32_t c) {
+  if (c < 0x80) return static_cast<char>(c);
+  for (std::size_t i = 0; i < kUpperHalf.size(); ++i) {
+    if (kUpperHalf[i] == c) return static_cast<char>(0x80 + i);
+  }
+  return '?';
+}
+
 void write_utf8(const Output& out, const char* text, std::size_t size) {
   while (size > 0) {
     // A run of ASCII goes out as it stands.
@@ -106,7 +118,19 @@ void print(const Output& out, const char* format, ...) {
   std::va_list arguments;
   va_start(arguments, format);
   if (out.encoding == Encoding::kCodePage437 && out.buffer == nullptr) {
-    std::vfprintf(out.file, format, arguments);
+    // Formatted as it is written, through the platform's stream, whatever
+    // its length.
+    std::array<char, 1024> line;
+    std::va_list again;
+    va_copy(again, arguments);
+    const int length =
+        std::vsnprintf(line.data(), line.size(), format, arguments);
+    if (length >= 0 && static_cast<std::size_t>(length) < line.size()) {
+      write_stream(out.file, line.data(), static_cast<std::size_t>(length));
+    } else {
+      std::vfprintf(out.file, format, again);
+    }
+    va_end(again);
   } else {
     std::array<char, 1024> line;
     const int length =

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "common/platform.h"
+
 namespace kalvor {
 
 enum class Encoding : unsigned char {
@@ -42,15 +44,10 @@ struct Output {
   OutputBuffer* buffer = nullptr;  // nullptr: written to `file` at once
 };
 
-// Writes `size` bytes to `file`. The program has one thread, so the stream's
-// lock is not taken where the C library lets it be left.
+// Writes `size` bytes to `file`, as the platform writes a stream.
 inline void write_to_stream(std::FILE* file, const char* bytes,
                             std::size_t size) {
-#if defined(__GLIBC__)
-  fwrite_unlocked(bytes, 1, size, file);
-#else
-  std::fwrite(bytes, 1, size, file);
-#endif
+  write_stream(file, bytes, size);
 }
 
 // Writes what `buffer` holds to its stream and empties it.
@@ -98,6 +95,11 @@ inline constexpr std::size_t kMaxUtf8PerByte = 3;
 // kMaxUtf8PerByte * size bytes) and returns its length. Bytes below 0x80 stay
 // as they are.
 std::size_t utf8_from_cp437(const char* text, std::size_t size, char* out);
+
+// The code page 437 byte of the character `c`, or '?' for one that code
+// page 437 has not; and the character of a byte.
+char cp437_of(char32_t c);
+char32_t character_of_cp437(unsigned char byte);
 
 // Writes code-page-437 text to `out` in UTF-8.
 void write_utf8(const Output& out, const char* text, std::size_t size);

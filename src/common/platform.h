@@ -8,6 +8,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <string_view>
 
 #include "common/types.h"
 
@@ -61,6 +63,25 @@ CallDate local_date(std::int64_t seconds);
 // Sets up standard output and standard error to take the program's bytes as
 // they stand, and a closed pipe to end the program quietly.
 void prepare_standard_streams();
+
+// Writes `size` bytes to `stream`. Where the stream is a console (Windows),
+// they are shown as the characters they stand for, in code page 437 or,
+// after console_text_is_utf8(), UTF-8, whatever the console's own code page;
+// elsewhere they go out as they stand. Where a closed pipe raises no signal
+// (Windows), a write to standard output that finds its reader gone ends the
+// program at once and quietly with exit code 141, as the signal does.
+void write_stream(std::FILE* stream, const char* bytes, std::size_t size);
+void console_text_is_utf8();
+
+// The program's arguments, as the system gives them: the bytes of `argv`, or
+// on Windows the UTF-8 of the command line's UTF-16, so that any name the
+// user can type opens. Valid while the program runs.
+char** program_arguments(int argc, char** argv);
+
+// A file name as the user gave it, as a message shows it: in UTF-8 when
+// `utf8`, else in code page 437 where names reach the program as UTF-8
+// (Windows), and everywhere else as it stands. Valid until the next call.
+std::string_view shown_name(const char* name, bool utf8);
 
 }  // namespace kalvor
 

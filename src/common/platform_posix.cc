@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -156,5 +157,21 @@ CallDate local_date(std::int64_t seconds) {
 #endif
 
 void prepare_standard_streams() { std::signal(SIGPIPE, SIG_DFL); }
+
+// The program has one thread, so the stream's lock is not taken where the C
+// library lets it be left.
+void write_stream(std::FILE* stream, const char* bytes, std::size_t size) {
+#if defined(__GLIBC__)
+  fwrite_unlocked(bytes, 1, size, stream);
+#else
+  std::fwrite(bytes, 1, size, stream);
+#endif
+}
+
+void console_text_is_utf8() {}
+
+char** program_arguments(int, char** argv) { return argv; }
+
+std::string_view shown_name(const char* name, bool) { return name; }
 
 }  // namespace kalvor

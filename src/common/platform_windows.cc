@@ -7,11 +7,14 @@
 #include <share.h>
 #include <sys/stat.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 #include <array>
 #include <cerrno>
 #include <cstdio>
 
+#include "common/output.h"
 #include "common/platform.h"
 
 namespace kalvor {
@@ -27,7 +30,110 @@ bool wide_name(const char* name, std::array<wchar_t, 32768>& wide) {
                              wide.data(), static_cast<int>(wide.size())) > 0;
 }
 
+// 128 + 13: what a shell reports for a program that a closed pipe ended.
+constexpr int kClosedPipe = 141;
+
+// The console's text in UTF-8 rather than code page 437.
+bool console_utf8 = false;
+
+// A console that a standard stream writes to: its handle, and the bytes of
+// a UTF-8 character that the last write cut off.
+struct Console {
+  bool checked = false;
+  HANDLE handle = nullptr;  // none when the stream is no console
+  std::array<char, 4> carried{};
+  std::size_t carried_length = 0;
+};
+std::array<Console, 3> consoles;
+
+Console* console_of(std::FILE* stream) {
+  const int fd = _fileno(stream);
+  if (fd < 1 || fd > 2) return nullptr;
+  Console& console = consoles[static_cast<std::size_t>(fd)];
+  if (!console.checked) {
+    console.checked = true;
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    DWORD mode = 0;
+    if (handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode)) {
+      console.handle = handle;
+    }
+  }
+  return console.handle != nullptr ? &console : nullptr;
+}
+
+// Shows `size` bytes on `console` as UTF-16, a piece at a time.
+void write_console(Console& console, const char* bytes, std::size_t size) {
+  std::array<wchar_t, 4096> wide;
+  std::size_t used = 0;
+  const auto flush = [&] {
+    DWORD written = 0;
+    if (used > 0) {
+      WriteConsoleW(console.handle, wide.data(), static_cast<DWORD>(used),
+                    &written, nullptr);
+    }
+    used = 0;
+  };
+  const auto put = [&](char32_t c) {
+    if (used + 2 > wide.size()) flush();
+    if (c >= 0x10000) {
+      wide[used++] = static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
+      wide[used++] = static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      wide[used++] = static_cast<wchar_t>(c);
+    }
+  };
+  if (!console_utf8) {
+    for (std::size_t i = 0; i < size; ++i) {
+      put(character_of_cp437(static_cast<unsigned char>(bytes[i])));
+    }
+    flush();
+    return;
+  }
+  for (std::size_t i = 0; i < size; ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (console.carried_length == 0 && byte < 0x80) {
+      put(byte);
+      continue;
+    }
+    if ((byte & 0xC0) != 0x80 || console.carried_length == 0) {
+      if (console.carried_length != 0) put(0xFFFD);  // a character cut short
+      console.carried_length = 0;
+      if (byte < 0xC2 || byte > 0xF4) {
+        put(0xFFFD);
+        continue;
+      }
+    }
+    console.carried[console.carried_length++] = static_cast<char>(byte);
+    const auto lead = static_cast<unsigned char>(console.carried[0]);
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    if (console.carried_length < length) continue;
+    char32_t c = lead & (length == 4 ? 0x07u : length == 3 ? 0x0Fu : 0x1Fu);
+    for (std::size_t k = 1; k < length; ++k) {
+      c = (c << 6) | (static_cast<unsigned char>(console.carried[k]) & 0x3Fu);
+    }
+    put(c);
+    console.carried_length = 0;
+  }
+  flush();
+}
+
 }  // namespace
+
+void write_stream(std::FILE* stream, const char* bytes, std::size_t size) {
+  if (Console* console = console_of(stream)) {
+    std::fflush(stream);
+    write_console(*console, bytes, size);
+    return;
+  }
+  if (std::fwrite(bytes, 1, size, stream) == size || stream != stdout) return;
+  const DWORD error = GetLastError();
+  if (error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE ||
+      error == ERROR_PIPE_NOT_CONNECTED || errno == EPIPE) {
+    _exit(kClosedPipe);
+  }
+}
+
+void console_text_is_utf8() { console_utf8 = true; }
 
 OpenResult open_file(const char* name, const FileMode& mode, int& fd) {
   static std::array<wchar_t, 32768> wide;
@@ -111,6 +217,56 @@ CallDate local_date(std::int64_t seconds) {
   return {static_cast<std::int16_t>(local.wDay),
           static_cast<std::int16_t>(local.wMonth),
           static_cast<std::int16_t>(local.wYear)};
+}
+
+char** program_arguments(int argc, char** argv) {
+  // At most 32767 characters a command line, each at most three bytes of
+  // UTF-8 and a NUL between them.
+  static std::array<char, 3 * 32768 + 16384> text;
+  static std::array<char*, 16384> arguments;
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (wide == nullptr || count != argc ||
+      static_cast<std::size_t>(count) >= arguments.size()) {
+    if (wide != nullptr) LocalFree(wide);
+    return argv;
+  }
+  std::size_t used = 0;
+  for (int i = 0; i < count; ++i) {
+    const int length =
+        WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, text.data() + used,
+                            static_cast<int>(text.size() - used), nullptr,
+                            nullptr);
+    if (length <= 0) {
+      LocalFree(wide);
+      return argv;
+    }
+    arguments[static_cast<std::size_t>(i)] = text.data() + used;
+    used += static_cast<std::size_t>(length);
+  }
+  arguments[static_cast<std::size_t>(count)] = nullptr;
+  LocalFree(wide);
+  return arguments.data();
+}
+
+std::string_view shown_name(const char* name, bool utf8) {
+  if (utf8) return name;
+  static std::array<char, 3 * 32768> shown;
+  std::size_t used = 0;
+  const auto* p = reinterpret_cast<const unsigned char*>(name);
+  while (*p != 0 && used < shown.size()) {
+    // One character of UTF-8; a byte that begins none stands for itself.
+    char32_t c = *p;
+    int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    c &= more == 3 ? 0x07u : more == 2 ? 0x0Fu : more == 1 ? 0x1Fu : 0xFFu;
+    const unsigned char* next = p + 1;
+    for (; more > 0 && (*next & 0xC0) == 0x80; --more, ++next) {
+      c = (c << 6) | (*next & 0x3Fu);
+    }
+    shown[used++] = more == 0 ? cp437_of(c) : '?';
+    p = next;
+  }
+  return {shown.data(), used};
 }
 
 void prepare_standard_streams() {

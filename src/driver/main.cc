@@ -74,6 +74,13 @@ constexpr const char* kUsage =
     "zu \x94"
     "ffnen oder Ausgabe nicht zu schreiben.\n";
 
+// A name the user gave, as a message shows it.
+void write_name(const Output& out, const char* name) {
+  const std::string_view shown =
+      shown_name(name, out.encoding == Encoding::kUtf8);
+  write_bytes(out, shown.data(), shown.size());
+}
+
 // What the scan of the log and its outputs share.
 struct Scanning {
   Stream& log;  // open
@@ -139,6 +146,7 @@ int run(int count, const char* const* arguments,
   const LongOptions options = read_long_options(count, arguments);
   const Encoding encoding =
       options.utf8 ? Encoding::kUtf8 : Encoding::kCodePage437;
+  if (options.utf8 || options.csv || options.html) console_text_is_utf8();
   // The plain build writes each line to the stream as it comes.
   const Output out = kPlainPaths ? Output(stdout, encoding)
                                  : Output(standard_output, encoding);
@@ -153,12 +161,12 @@ int run(int count, const char* const* arguments,
       break;
   }
   if (options.csv && (options.summary || options.html)) {
-    std::fputs(options.summary
-                   ? "Die Optionen --csv und --summary schlie\xC3\x9F"
-                     "en einander aus\n"
-                   : "Die Optionen --csv und --html schlie\xC3\x9F"
-                     "en einander aus\n",
-               stderr);
+    const std::string_view message =
+        options.summary ? "Die Optionen --csv und --summary schlie\xC3\x9F"
+                          "en einander aus\n"
+                        : "Die Optionen --csv und --html schlie\xC3\x9F"
+                          "en einander aus\n";
+    write_stream(stderr, message.data(), message.size());
     return 1;
   }
   // With --csv or --html standard output carries the records or the page
@@ -171,7 +179,7 @@ int run(int count, const char* const* arguments,
   Stream file;
   ZoneTable zones;
   TerminalKind kind = TerminalKind::NONE;
-  open_shared(file, kConfigurationName, "rt", messages.file);
+  open_shared(file, kConfigurationName, "rt", messages);
   read_configuration(file, zones, kind);
   if (kind == TerminalKind::NONE) {
     write_text(messages, "Kein Terminalprogramm definiert!\n");
@@ -191,7 +199,7 @@ int run(int count, const char* const* arguments,
     case Outcome::kNameTooLong:
       // The name as it was typed, not converted.
       write_text(messages, "Dateiname zu lang: '");
-      write_bytes(messages, parsed.argument, std::strlen(parsed.argument));
+      write_name(messages, parsed.argument);
       write_text(messages, "'\n");
       return 1;
     default:
@@ -201,9 +209,9 @@ int run(int count, const char* const* arguments,
     set_date_range(stats, command.range_from, command.range_to);
   }
   PhoneDirectory directory;
-  open_shared(file, names.directory_name.data(), "rb", messages.file);
+  open_shared(file, names.directory_name.data(), "rb", messages);
   load_directory(file, kind, zones, directory);
-  open_shared(file, names.usage_log_name.data(), "rt", messages.file);
+  open_shared(file, names.usage_log_name.data(), "rt", messages);
 
   const bool listing = command.switches.list != 0;
   Scanning run{file, kind, {}, directory, stats, out, messages};
@@ -243,7 +251,8 @@ int main(int argc, char** argv) {
   std::array<char, 16 * 1024> message_buffer;
   std::setvbuf(stderr, message_buffer.data(), _IOFBF, message_buffer.size());
   kalvor::prepare_standard_streams();
-  const int code = kalvor::run(argc - 1, argv + 1, standard_output);
+  char** arguments = kalvor::program_arguments(argc, argv);
+  const int code = kalvor::run(argc - 1, arguments + 1, standard_output);
   kalvor::flush_output(standard_output);
   kalvor::exit_program(code);
 }

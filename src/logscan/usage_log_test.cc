@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "capture.h"
 #include "gtest/gtest.h"
 #include "test_util.h"
 
@@ -43,18 +44,14 @@ Result scan(TerminalKind kind, const std::string& log, bool quiet = false) {
   EXPECT_EQ(stream.open(dir.path("log").c_str(), "rt"), OpenResult::kOpened);
   const PhoneDirectory directory = stations();
   Result result;
-  char* data = nullptr;
-  std::size_t size = 0;
-  std::FILE* out = open_memstream(&data, &size);
-  const Output listed(out);
+  kalvor_test::Capture out;
+  const Output listed(out.file());
   CallOutputs outputs{result.stats};
   outputs.list = &listed;
   ScanOptions options;
   options.quiet = quiet;
   scan_usage_log(stream, kind, options, directory, outputs, listed);
-  std::fclose(out);
-  result.out.assign(data, size);
-  std::free(data);
+  result.out = out.text();
   return result;
 }
 

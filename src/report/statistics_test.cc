@@ -33,9 +33,7 @@ TEST(DayBefore, CalendarDays) {
 
 // Local noon of a day and the instants around the clock changes of 2026.
 TEST(ResetStatistics, TodayAndYesterdayFromTheLocalClock) {
-  const std::string saved = std::getenv("TZ") ? std::getenv("TZ") : "";
-  setenv("TZ", "Europe/Berlin", 1);
-  tzset();
+  const kalvor_test::LocalZone berlin("Europe/Berlin");
   const struct {
     const char* label;
     std::int64_t now;
@@ -65,12 +63,6 @@ TEST(ResetStatistics, TodayAndYesterdayFromTheLocalClock) {
     EXPECT_EQ(stats.total_units, 0) << c.label;
     EXPECT_EQ(stats.range_active, 0) << c.label;
   }
-  if (saved.empty()) {
-    unsetenv("TZ");
-  } else {
-    setenv("TZ", saved.c_str(), 1);
-  }
-  tzset();
 }
 
 TEST(CountCall, CountersACallBelongsTo) {
