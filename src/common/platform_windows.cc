@@ -98,6 +98,10 @@ void write_console(Console& console, const char* bytes, std::size_t size) {
     if ((byte & 0xC0) != 0x80 || console.carried_length == 0) {
       if (console.carried_length != 0) put(0xFFFD);  // a character cut short
       console.carried_length = 0;
+      if (byte < 0x80) {
+        put(byte);
+        continue;
+      }
       if (byte < 0xC2 || byte > 0xF4) {
         put(0xFFFD);
         continue;
