@@ -262,4 +262,27 @@ TEST(EndToEnd, TelemateExampleWithANamedLog) {
       0, "Telemate example");
 }
 
+// On a console the text is shown as its characters, in code page 437 and
+// with --utf8 in UTF-8 alike, whatever the console's own code page: the
+// terminal of `script` is wine's console, which writes them in UTF-8.
+TEST(Console, ShowsTheCharactersWhateverItsCodePage) {
+  if (!kalvor_test::runs_on(kalvor_test::Platform::kWindows)) {
+    GTEST_SKIP() << "a terminal of Linux takes the bytes as they stand";
+  }
+  const auto on_console = [](const std::vector<std::string>& args) {
+    return kalvor_test::run_shell(
+               example("telix"),
+               "LANG=C.UTF-8 LC_ALL=C.UTF-8 script -qc " +
+                   kalvor_test::quoted(kalvor_test::kalvor_command(args)) +
+                   " /dev/null")
+        .out;
+  };
+  const std::string help = on_console({"--help"});
+  EXPECT_NE(help.find("Geb\u00fchren"), std::string::npos) << help;
+  const std::string listed = on_console({"--utf8", "/l"});
+  EXPECT_NE(listed.find("Kein Eintrag f\u00fcr"), std::string::npos) << listed;
+  EXPECT_NE(listed.find("Einheiten im M\u00e4rz"), std::string::npos)
+      << listed;
+}
+
 }  // namespace
