@@ -281,8 +281,7 @@ TEST(Console, ShowsTheCharactersWhateverItsCodePage) {
   EXPECT_NE(help.find("Geb\u00fchren"), std::string::npos) << help;
   const std::string listed = on_console({"--utf8", "/l"});
   EXPECT_NE(listed.find("Kein Eintrag f\u00fcr"), std::string::npos) << listed;
-  EXPECT_NE(listed.find("Einheiten im M\u00e4rz"), std::string::npos)
-      << listed;
+  EXPECT_NE(listed.find("Einheiten im M\u00e4rz"), std::string::npos) << listed;
 }
 
 }  // namespace

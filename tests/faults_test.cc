@@ -99,8 +99,8 @@ void write_run_for_nobody(const TempDir& dir) {
                              dir.path("kalvor-copy"));
 }
 // Wine keeps its prefix in the user's home: another user has none.
-#define SKIP_AS_NOBODY_ON_WINDOWS()                                  \
-  if (kalvor_test::runs_on(kalvor_test::Platform::kWindows))        \
+#define SKIP_AS_NOBODY_ON_WINDOWS()                          \
+  if (kalvor_test::runs_on(kalvor_test::Platform::kWindows)) \
   GTEST_SKIP() << "setpriv runs no Windows program as another user"
 RunResult run_as_nobody(const TempDir& dir,
                         const std::vector<std::string>& args) {

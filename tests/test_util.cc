@@ -36,11 +36,12 @@ TempDir::TempDir() {
     if (std::filesystem::create_directory(path, error)) {
       path_ = path.generic_string();
       // Reachable by an unprivileged user too.
-      std::filesystem::permissions(path, std::filesystem::perms::owner_all |
-                                             std::filesystem::perms::group_read |
-                                             std::filesystem::perms::group_exec |
-                                             std::filesystem::perms::others_read |
-                                             std::filesystem::perms::others_exec,
+      std::filesystem::permissions(path,
+                                   std::filesystem::perms::owner_all |
+                                       std::filesystem::perms::group_read |
+                                       std::filesystem::perms::group_exec |
+                                       std::filesystem::perms::others_read |
+                                       std::filesystem::perms::others_exec,
                                    error);
       return;
     }
@@ -96,8 +97,7 @@ const ProgramUnderTest& program_under_test() {
         return ProgramUnderTest{known.platform, text.substr(colon + 1)};
       }
     }
-    std::fprintf(stderr, "KALVOR_UNDER_TEST: not PLATFORM:PATH: %s\n",
-                 setting);
+    std::fprintf(stderr, "KALVOR_UNDER_TEST: not PLATFORM:PATH: %s\n", setting);
     std::abort();
   }();
   return program;

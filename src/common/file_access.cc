@@ -28,15 +28,15 @@ struct OpenMode {
 };
 
 constexpr FileMode kWrite = {false, true, true, true, false, Sharing::kDenyAll};
-constexpr FileMode kRead = {true, false, false, false, false,
-                            Sharing::kDenyWrite};
-constexpr FileMode kUpdate = {true, true, false, false, false,
-                              Sharing::kDenyAll};
-constexpr FileMode kAppend = {false, true, true, false, true,
-                              Sharing::kDenyAll};
+constexpr FileMode kRead = {true,  false, false,
+                            false, false, Sharing::kDenyWrite};
+constexpr FileMode kUpdate = {true,  true,  false,
+                              false, false, Sharing::kDenyAll};
+constexpr FileMode kAppend = {false, true, true,
+                              false, true, Sharing::kDenyAll};
 constexpr OpenMode kOpenModes[] = {
-    {"w", kWrite, false},   {"wb", kWrite, false},  {"wt", kWrite, true},
-    {"r", kRead, false},    {"rb", kRead, false},   {"rt", kRead, true},
+    {"w", kWrite, false},   {"wb", kWrite, false},   {"wt", kWrite, true},
+    {"r", kRead, false},    {"rb", kRead, false},    {"rt", kRead, true},
     {"r+", kUpdate, false}, {"rb+", kUpdate, false}, {"a", kAppend, false},
 };
 // DOS compatibility mode: no share asked for.
@@ -51,8 +51,8 @@ const OpenMode& find_mode(const char* mode) {
 
 constexpr bool is_kept(unsigned char c) { return c - 0x20u < 0x60u; }
 
-[[noreturn]] void stop_with(std::FILE* messages, const char* format,
-                            int length, const char* text) {
+[[noreturn]] void stop_with(std::FILE* messages, const char* format, int length,
+                            const char* text) {
   std::array<char, 8 * 1024> line;
   const int written =
       std::snprintf(line.data(), line.size(), format, length, text);

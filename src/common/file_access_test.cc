@@ -2,10 +2,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -277,8 +277,8 @@ bool holds_sharing_modes() {
   return first.open(dir.path("file").c_str(), "r+") == OpenResult::kOpened &&
          second.open(dir.path("file").c_str(), "r+") == OpenResult::kRefused;
 }
-#define SKIP_WITHOUT_SHARING_MODES()                                    \
-  if (!holds_sharing_modes())                                           \
+#define SKIP_WITHOUT_SHARING_MODES() \
+  if (!holds_sharing_modes())        \
   GTEST_SKIP() << "this platform's files hold no sharing mode"
 #if GTEST_HAS_DEATH_TEST
 #define SKIP_WITHOUT_SECOND_PROCESS()

@@ -58,7 +58,8 @@ bool find_ignoring_case(const char* name, PathBuffer& found) {
 }
 
 #if defined(__EMSCRIPTEN__)
-EM_JS(double, script_clock_seconds, (), { return Math.floor(Date.now() / 1000); });
+EM_JS(double, script_clock_seconds, (),
+      { return Math.floor(Date.now() / 1000); });
 EM_JS(void, script_local_date, (double seconds, int* out), {
   const date = new Date(seconds * 1000);
   HEAP32[out >> 2] = date.getDate();
@@ -93,8 +94,7 @@ OpenResult open_file(const char* name, const FileMode& mode, int& fd) {
                    : mode.sharing == Sharing::kDenyAll ? LOCK_EX
                                                        : 0;
   // A file system without flock support gets no lock rather than no file.
-  if (lock != 0 && flock(opened, lock | LOCK_NB) != 0 &&
-      errno == EWOULDBLOCK) {
+  if (lock != 0 && flock(opened, lock | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
     ::close(opened);
     return OpenResult::kRefused;
   }
@@ -140,7 +140,8 @@ std::int64_t clock_seconds() {
 CallDate local_date(std::int64_t seconds) {
   std::array<int, 3> date{};
   script_local_date(static_cast<double>(seconds), date.data());
-  return {static_cast<std::int16_t>(date[0]), static_cast<std::int16_t>(date[1]),
+  return {static_cast<std::int16_t>(date[0]),
+          static_cast<std::int16_t>(date[1]),
           static_cast<std::int16_t>(date[2])};
 }
 #else

@@ -15,7 +15,8 @@ TEST(ShownName, AsTheOutputShowsIt) {
   EXPECT_EQ(shown_name(name.c_str(), true), name);
 #if defined(_WIN32)
   EXPECT_EQ(shown_name(name.c_str(), false), "M\x81ll ?.use");
-  EXPECT_EQ(shown_name("\xFF" "a", false), "?a");  // not UTF-8
+  const std::string not_utf8 = std::string("\xFF") + "a";
+  EXPECT_EQ(shown_name(not_utf8.c_str(), false), "?a");
 #else
   EXPECT_EQ(shown_name(name.c_str(), false), name);
 #endif

@@ -174,15 +174,15 @@ OpenResult open_file(const char* name, const FileMode& mode, int& fd) {
 }
 
 std::ptrdiff_t read_file(int fd, char* data, std::size_t size) {
-  const unsigned count = size > 0x40000000 ? 0x40000000u
-                                           : static_cast<unsigned>(size);
+  const unsigned count =
+      size > 0x40000000 ? 0x40000000u : static_cast<unsigned>(size);
   return _read(fd, data, count);
 }
 
 bool write_file(int fd, const char* data, std::size_t size) {
   while (size > 0) {
-    const unsigned count = size > 0x40000000 ? 0x40000000u
-                                             : static_cast<unsigned>(size);
+    const unsigned count =
+        size > 0x40000000 ? 0x40000000u : static_cast<unsigned>(size);
     const int n = _write(fd, data, count);
     if (n <= 0) return false;
     data += n;
@@ -237,10 +237,9 @@ char** program_arguments(int argc, char** argv) {
   }
   std::size_t used = 0;
   for (int i = 0; i < count; ++i) {
-    const int length =
-        WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, text.data() + used,
-                            static_cast<int>(text.size() - used), nullptr,
-                            nullptr);
+    const int length = WideCharToMultiByte(
+        CP_UTF8, 0, wide[i], -1, text.data() + used,
+        static_cast<int>(text.size() - used), nullptr, nullptr);
     if (length <= 0) {
       LocalFree(wide);
       return argv;

@@ -256,8 +256,8 @@ void print_call_line(const Output& out, const DirectoryEntry& entry,
 void print_value_line(const Output& out, std::int64_t units,
                       std::int64_t money) {
   const ShownMoney shown = shown_money(money);
-  print(out, "%6lld = DM%5lld.%02lld\n", static_cast<long long>(units), shown.mark,
-        shown.pfennig);
+  print(out, "%6lld = DM%5lld.%02lld\n", static_cast<long long>(units),
+        shown.mark, shown.pfennig);
 }
 
 void print_report(const Output& out, const UnitStatistics& stats) {

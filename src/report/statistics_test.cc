@@ -50,7 +50,9 @@ TEST(ResetStatistics, TodayAndYesterdayFromTheLocalClock) {
       // Past the 32 bits of a signed and of an unsigned count of seconds.
       {"new year 2050", 2524606200, {1, 1, 2050}, {31, 12, 2049}},
       {"in 2106", 4295070000, {8, 2, 2106}, {7, 2, 2106}},
-      {"after the last day of February 2200", 7263214200, {1, 3, 2200},
+      {"after the last day of February 2200",
+       7263214200,
+       {1, 3, 2200},
        {28, 2, 2200}},
   };
   for (const auto& c : cases) {
