@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -54,6 +55,10 @@ RunResult run_program(const std::string& program, const std::string& dir,
     setenv("TZ", options.tz.c_str(), 1);
     setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
     if (!options.fake_time.empty()) {
+      if (*LIBFAKETIME == '\0') {
+        std::fputs("no libfaketime to fix the clock with\n", stderr);
+        _exit(127);
+      }
       // The library itself, not its wrapper: the wrapper names a semaphore
       // after its process id and leaves it behind when it is killed, so that
       // a later process of the same id fails to start.
