@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <optional>
 #include <random>
@@ -215,17 +214,8 @@ TEST(Faults, OutputThatCannotBeWritten) {
     EXPECT_EQ(result.exit_code, 255) << args[0];
     EXPECT_EQ(result.err, message) << args[0];
   }
-  if (kalvor_test::runs_on(kalvor_test::Platform::kWasm)) {
-    GTEST_SKIP() << "node opens a closed standard output anew, and a "
-                    "closed pipe is an error to it, not a signal";
-  }
-  RunOptions closed;
-  closed.close_stdout = true;
-  const RunResult result = kalvor_test::run_kalvor(dir.path(), {"/l"}, closed);
-  EXPECT_EQ(result.exit_code, 255);
-  EXPECT_EQ(result.err, message);
-
-  // A reader that goes away ends the run as it ends any filter: quietly.
+  // A reader that goes away ends the run as it ends any filter: quietly,
+  // and as a shell reports the signal of a closed pipe.
   std::string log;
   for (int i = 0; i < 20000; ++i) log += kLog;
   dir.write("telix.use", log);
@@ -233,8 +223,17 @@ TEST(Faults, OutputThatCannotBeWritten) {
       "bash", dir.path(),
       {"-c", kalvor_test::kalvor_command({"/l"}) +
                  " | head -n 1 > /dev/null; echo ${PIPESTATUS[0]}"});
-  EXPECT_EQ(piped.out, std::to_string(128 + SIGPIPE) + "\n");
+  EXPECT_EQ(piped.out, "141\n");
   EXPECT_EQ(piped.err, "");
+
+  if (kalvor_test::runs_on(kalvor_test::Platform::kWasm)) {
+    GTEST_SKIP() << "node opens a closed standard output anew";
+  }
+  RunOptions closed;
+  closed.close_stdout = true;
+  const RunResult result = kalvor_test::run_kalvor(dir.path(), {"/l"}, closed);
+  EXPECT_EQ(result.exit_code, 255);
+  EXPECT_EQ(result.err, message);
 }
 
 }  // namespace

@@ -28,6 +28,9 @@ namespace {
 
 using PathBuffer = std::array<char, PATH_MAX>;
 
+// 128 + 13: what a shell reports for a program that a closed pipe ended.
+constexpr int kClosedPipe = 141;
+
 // Finds the entry of name's folder whose name equals name's last component
 // without regard to ASCII case; the first in byte order when there are
 // several. Writes the folder and that entry into `found`.
@@ -160,13 +163,18 @@ CallDate local_date(std::int64_t seconds) {
 void prepare_standard_streams() { std::signal(SIGPIPE, SIG_DFL); }
 
 // The program has one thread, so the stream's lock is not taken where the C
-// library lets it be left.
+// library lets it be left. On Linux a closed pipe's signal ends the program
+// before a write returns; where none comes (node), the program ends as the
+// signal would end it.
 void write_stream(std::FILE* stream, const char* bytes, std::size_t size) {
 #if defined(__GLIBC__)
-  fwrite_unlocked(bytes, 1, size, stream);
+  const std::size_t written = fwrite_unlocked(bytes, 1, size, stream);
 #else
-  std::fwrite(bytes, 1, size, stream);
+  const std::size_t written = std::fwrite(bytes, 1, size, stream);
 #endif
+  if (written != size && stream == stdout && errno == EPIPE) {
+    _exit(kClosedPipe);
+  }
 }
 
 void console_text_is_utf8() {}
