@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -375,9 +374,7 @@ std::string el(const std::string& name) {
 // holds one).
 std::vector<std::vector<std::string>> csv_rows(const std::string& file) {
   std::vector<std::vector<std::string>> rows;
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream lines;
-  lines << in.rdbuf();
+  std::istringstream lines(kalvor_test::file_text(file));
   std::string line;
   std::getline(lines, line);  // the header
   while (std::getline(lines, line)) {

@@ -6,23 +6,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "test_util.h"
 
 namespace kalvor_test {
-namespace {
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-}  // namespace
-
 RunResult run_program(const std::string& program, const std::string& dir,
                       const std::vector<std::string>& args,
                       const RunOptions& options) {
@@ -76,8 +63,8 @@ RunResult run_program(const std::string& program, const std::string& dir,
   RunResult result;
   result.exit_code =
       WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  if (options.stdout_path.empty()) result.out = slurp(out_path);
-  result.err = slurp(err_path);
+  if (options.stdout_path.empty()) result.out = file_text(out_path);
+  result.err = file_text(err_path);
   return result;
 }
 

@@ -13,16 +13,12 @@
 #include "common/file_access.h"
 
 namespace kalvor_test {
-namespace {
-
-std::string slurp(const std::string& path) {
+std::string file_text(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
 }
-
-}  // namespace
 
 TempDir::TempDir() {
   std::error_code error;
@@ -62,7 +58,7 @@ void TempDir::write(const std::string& name, const std::string& content) const {
 }
 
 std::string TempDir::read(const std::string& name) const {
-  return slurp(path(name));
+  return file_text(path(name));
 }
 
 std::string example(const std::string& name) {

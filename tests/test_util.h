@@ -47,6 +47,9 @@ struct RunOptions {
 // Runs on the clock of Berlin (the default zone) starting at `time`.
 RunOptions at(const char* time);
 
+// The bytes of the file at `path`; empty when there is none.
+std::string file_text(const std::string& path);
+
 // The folder of an example, built with its phone directory.
 std::string example(const std::string& name);
 

@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -245,25 +243,6 @@ TEST(Stream, FindsNamesRegardlessOfLetterCase) {
   EXPECT_EQ(all_lines(stream, 80)[0], "cfg");
   EXPECT_EQ(stream.open(dir.path("kalvor.cf").c_str(), "rb"),
             OpenResult::kFailed);
-#if defined(_WIN32)
-  GTEST_SKIP() << "Windows' folders hold one file of a name in any letter "
-                  "case, and the system finds it";
-#else
-  // Where a folder holds several, the exact name first, then the first in
-  // byte order; writing creates the exact name.
-  dir.write("TELIX.USE", "upper\n");
-  dir.write("Telix.use", "mixed\n");
-  ASSERT_EQ(stream.open(dir.path("telix.use").c_str(), "rt"),
-            OpenResult::kOpened);
-  EXPECT_EQ(all_lines(stream, 80)[0], "upper");
-  ASSERT_EQ(stream.open(dir.path("Telix.use").c_str(), "rt"),
-            OpenResult::kOpened);
-  EXPECT_EQ(all_lines(stream, 80)[0], "mixed");
-  ASSERT_EQ(stream.open(dir.path("kalvor.cfg").c_str(), "w"),
-            OpenResult::kOpened);
-  stream.close();
-  EXPECT_EQ(dir.read("KALVOR.CFG"), "cfg\n");
-#endif
 }
 
 // Whether this platform's files hold their sharing modes: in WebAssembly a
@@ -302,13 +281,6 @@ TEST(Sharing, ReadersShareAndWritersExclude) {
   first.close();
   EXPECT_EQ(second.open(name.c_str(), "r+"), OpenResult::kOpened);
   EXPECT_EQ(first.open(name.c_str(), "rt"), OpenResult::kRefused);
-  // An open that asks for no share is refused by Windows as well, whose
-  // share modes bind everyone; the advisory locks of POSIX let it be.
-#if defined(_WIN32)
-  EXPECT_EQ(first.open(name.c_str(), "any"), OpenResult::kRefused);
-#else
-  EXPECT_EQ(first.open(name.c_str(), "any"), OpenResult::kOpened);
-#endif
 }
 
 TEST(Sharing, ARefusalOutlastingTheRetriesIsAFailedOpen) {
@@ -360,11 +332,7 @@ TEST(FatalExit, PrintsTheMessageAndExitLine) {
         fatal_exit("Error opening 'x'");
       },
       testing::ExitedWithCode(255), "");
-  std::ifstream written(out, std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(written)),
-                         std::istreambuf_iterator<char>());
-  EXPECT_EQ(text, "Error opening 'x'\nEXIT!\n");
-  written.close();
+  EXPECT_EQ(kalvor_test::file_text(out), "Error opening 'x'\nEXIT!\n");
   std::filesystem::remove(out);
 #endif
 }

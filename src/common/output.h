@@ -44,15 +44,9 @@ struct Output {
   OutputBuffer* buffer = nullptr;  // nullptr: written to `file` at once
 };
 
-// Writes `size` bytes to `file`, as the platform writes a stream.
-inline void write_to_stream(std::FILE* file, const char* bytes,
-                            std::size_t size) {
-  write_stream(file, bytes, size);
-}
-
 // Writes what `buffer` holds to its stream and empties it.
 inline void flush_output(OutputBuffer& buffer) {
-  write_to_stream(buffer.file, buffer.bytes.data(), buffer.used);
+  write_stream(buffer.file, buffer.bytes.data(), buffer.used);
   buffer.used = 0;
 }
 
@@ -61,13 +55,13 @@ inline void write_bytes(const Output& out, const char* bytes,
                         std::size_t size) {
   OutputBuffer* buffer = out.buffer;
   if (buffer == nullptr) {
-    write_to_stream(out.file, bytes, size);
+    write_stream(out.file, bytes, size);
     return;
   }
   if (size > buffer->bytes.size() - buffer->used) {
     flush_output(*buffer);
     if (size >= buffer->bytes.size()) {
-      write_to_stream(out.file, bytes, size);
+      write_stream(out.file, bytes, size);
       return;
     }
   }

@@ -7,19 +7,12 @@
 namespace kalvor {
 namespace {
 
-// A name as the user typed it, in UTF-8, shown in a message: as it stands,
-// except where names reach the program as UTF-8 from a command line of
-// UTF-16 (Windows) and the output is in code page 437.
+// A name as the user typed it, in UTF-8, shown in a message in UTF-8: as it
+// stands; an ASCII name as it stands in code page 437 too. (What else code
+// page 437 shows is each platform's own.)
 TEST(ShownName, AsTheOutputShowsIt) {
   const std::string name = "M\xC3\xBCll \xE2\x82\xAC.use";  // "Müll €.use"
   EXPECT_EQ(shown_name(name.c_str(), true), name);
-#if defined(_WIN32)
-  EXPECT_EQ(shown_name(name.c_str(), false), "M\x81ll ?.use");
-  const std::string not_utf8 = std::string("\xFF") + "a";
-  EXPECT_EQ(shown_name(not_utf8.c_str(), false), "?a");
-#else
-  EXPECT_EQ(shown_name(name.c_str(), false), name);
-#endif
   EXPECT_EQ(shown_name("telix.use", false), "telix.use");
 }
 

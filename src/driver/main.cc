@@ -2,7 +2,6 @@
 // telephone charge units and Deutsche Mark, and prints a report.
 #include <array>
 #include <cstdio>
-#include <cstring>
 
 #include "common/file_access.h"
 #include "common/output.h"
