@@ -173,7 +173,7 @@ TEST(EndToEnd, HelpVersionAndNamesAfterTheDoubleDash) {
 
 TEST(EndToEnd, TelixExample) {
   std::vector<std::string> months(12, kZero);
-  months[4] = "   301 = DM   69.23";
+  months[4] = "   312 = DM   71.76";
   months[11] = "    10 = DM    2.30";
   expect_run(
       kalvor_test::run_kalvor(example("telix"), {"/l", "-d01.05.95-15.05.95"},
@@ -190,9 +190,10 @@ TEST(EndToEnd, TelixExample) {
           "Hamburg Box                6.05  20.15-20.41  Z:2  G:  38 = DM   "
           "8.74",
           "Kein Eintrag f\x81r: 'Unbekannte Box'",
-          "Kein Eintrag f\x81r: 'Modem-Treff Mnchen'",
-          "Stadtwerke BBS             8.05  12.00-12.04  Z:0  G:   1 = DM   "
-          "0.23",
+          // The log drops the umlaut; the directory's name is shown, and the
+          // log's next "Connected" in the same call is passed over.
+          "Modem-Treff M\x81nchen        8.05  12.00-12.04  Z:2  G:  12 = DM   "
+          "2.76",
           kRoadLine,
           "Berlin Online             16.05   9.00- 9.45  Z:2  G: 129 = DM  "
           "29.67",
@@ -202,12 +203,12 @@ TEST(EndToEnd, TelixExample) {
           "0.23",
           "Mailbox Nord              31.12  23.50- 0.10  Z:1  G:  10 = DM   "
           "2.30",
-      }) + report(months, {"Einheiten total           311 = DM   71.53", "",
+      }) + report(months, {"Einheiten total           322 = DM   74.06", "",
                            "Einheiten gestern          18 = DM    4.14",
                            "Einheiten heute             0 = DM    0.00",
                            "Einheiten last call        10 = DM    2.30", "",
-                           "Einheiten d. Monat        301 = DM   69.23",
-                           "Vom  1.05.95-15.05.95     165 = DM   37.95"}),
+                           "Einheiten d. Monat        312 = DM   71.76",
+                           "Vom  1.05.95-15.05.95     176 = DM   40.48"}),
       0, "Telix example");
 }
 

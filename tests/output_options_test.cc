@@ -254,13 +254,13 @@ TEST(Summary, TelixExampleAfterAnUnchangedReport) {
     const std::string tables = summary.out.substr(plain.out.size());
     const std::string months =
         args.size() == 1 ? "05/1995                      10    4:15:50       "
-                           "301        69.23 "
+                           "312        71.76 "
                            "\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\n"
                            "12/1999                       1    0:20:00        "
                            "10         2.30 "
                            "\xDB\n"
                          : "05/1995                       7    3:16:48       "
-                           "165        37.95 "
+                           "176        40.48 "
                            "\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\n";
     EXPECT_EQ(tables.substr(0, tables.find("\n\nGegenstelle")),
               "\nMonat                    Anrufe      Dauer Einheiten          "

@@ -69,9 +69,48 @@ bool has_name(const DirectoryEntry& entry, std::string_view name) {
          same_bytes(entry.name.data(), name.data(), name.size());
 }
 
+constexpr bool is_printable(char c) {
+  return static_cast<unsigned char>(c) - 0x20u < 0x60u;
+}
+
+bool has_unprintable(std::string_view name) {
+  return std::find_if_not(name.begin(), name.end(), is_printable) !=
+         name.end();
+}
+
+// Whether the entry's name equals `name` with its unprintable bytes left out.
+bool has_printable_name(const DirectoryEntry& entry, std::string_view name) {
+  std::size_t i = 0;
+  for (const char* p = entry.name.data(); *p != '\0'; ++p) {
+    if (!is_printable(*p)) continue;
+    if (i == name.size() || name[i] != *p) return false;
+    ++i;
+  }
+  return i == name.size();
+}
+
 constexpr std::size_t kIndexMask = PhoneDirectory::kIndexSize - 1;
 static_assert((PhoneDirectory::kIndexSize & kIndexMask) == 0 &&
               PhoneDirectory::kIndexSize > 3 * PhoneDirectory::kCapacity);
+
+const DirectoryEntry* find_exact_entry(const PhoneDirectory& directory,
+                                       std::string_view name) {
+  if constexpr (kPlainPaths) {
+    for (std::int16_t i = 0; i < directory.count; ++i) {
+      const DirectoryEntry& entry =
+          directory.entries[static_cast<std::size_t>(i)];
+      if (has_name(entry, name)) return &entry;
+    }
+    return nullptr;
+  }
+  for (std::size_t slot = name_hash(name) & kIndexMask;
+       directory.index[slot] != 0; slot = (slot + 1) & kIndexMask) {
+    const DirectoryEntry& entry =
+        directory.entries[static_cast<std::size_t>(directory.index[slot] - 1)];
+    if (has_name(entry, name)) return &entry;
+  }
+  return nullptr;
+}
 
 bool name_before(const DirectoryEntry& a, const DirectoryEntry& b) {
   return std::strcmp(a.name.data(), b.name.data()) < 0;
@@ -125,11 +164,16 @@ void index_directory(PhoneDirectory& directory) {
   std::sort(directory.entries.begin(),
             directory.entries.begin() + directory.count, name_before);
   directory.index.fill(0);
+  directory.unprintable_count = 0;
   for (std::int16_t i = 0; i < directory.count; ++i) {
     const std::string_view name =
         directory.entries[static_cast<std::size_t>(i)].name.data();
+    if (has_unprintable(name)) {
+      directory.unprintable[static_cast<std::size_t>(
+          directory.unprintable_count++)] = i;
+    }
     // Of equal names the first in sorted order is the one found.
-    if (find_entry(directory, name) != nullptr) continue;
+    if (find_exact_entry(directory, name) != nullptr) continue;
     std::size_t slot = name_hash(name) & kIndexMask;
     while (directory.index[slot] != 0) slot = (slot + 1) & kIndexMask;
     directory.index[slot] = static_cast<std::int16_t>(i + 1);
@@ -138,19 +182,14 @@ void index_directory(PhoneDirectory& directory) {
 
 const DirectoryEntry* find_entry(const PhoneDirectory& directory,
                                  std::string_view name) {
-  if constexpr (kPlainPaths) {
-    for (std::int16_t i = 0; i < directory.count; ++i) {
-      const DirectoryEntry& entry =
-          directory.entries[static_cast<std::size_t>(i)];
-      if (has_name(entry, name)) return &entry;
-    }
-    return nullptr;
+  if (const DirectoryEntry* entry = find_exact_entry(directory, name)) {
+    return entry;
   }
-  for (std::size_t slot = name_hash(name) & kIndexMask;
-       directory.index[slot] != 0; slot = (slot + 1) & kIndexMask) {
-    const DirectoryEntry& entry =
-        directory.entries[static_cast<std::size_t>(directory.index[slot] - 1)];
-    if (has_name(entry, name)) return &entry;
+  // An entry whose name has no unprintable byte was found above if at all.
+  for (std::int16_t i = 0; i < directory.unprintable_count; ++i) {
+    const DirectoryEntry& entry = directory.entries[static_cast<std::size_t>(
+        directory.unprintable[static_cast<std::size_t>(i)])];
+    if (has_printable_name(entry, name)) return &entry;
   }
   return nullptr;
 }

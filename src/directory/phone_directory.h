@@ -48,6 +48,10 @@ struct PhoneDirectory {
   std::array<DirectoryEntry, kCapacity> entries{};
   std::int16_t count = 0;
   std::array<std::int16_t, kIndexSize> index{};
+  // The positions, in sorted order, of the entries whose names hold a byte
+  // below 0x20 or above 0x7F, which a log's names never hold.
+  std::array<std::int16_t, kCapacity> unprintable{};
+  std::int16_t unprintable_count = 0;
 };
 
 const DirectoryFormat& directory_format(TerminalKind kind);
@@ -62,8 +66,10 @@ void load_directory(Stream& file, TerminalKind kind, const ZoneTable& zones,
 // Sorts the entries in use by name and indexes them for find_entry.
 void index_directory(PhoneDirectory& directory);
 
-// The first entry in sorted order whose name equals `name` byte for byte, or
-// nullptr. Valid while `directory` lives.
+// The first entry in sorted order whose name equals `name` byte for byte;
+// else the first whose name equals it once every byte below 0x20 or above
+// 0x7F is left out (the log drops those bytes, so "M\x81nchen" is logged as
+// "Mnchen"); else nullptr. Valid while `directory` lives.
 const DirectoryEntry* find_entry(const PhoneDirectory& directory,
                                  std::string_view name);
 

@@ -176,7 +176,7 @@ TEST(FindEntry, ExactNamesOnly) {
       {"Mailbox Nord ", nullptr},
       {"Mailbox", nullptr},
       {"Mailbox Nord2", nullptr},
-      {"Mnchen", nullptr},
+      {"Mnchen", "2"},  // as the log gives "M\x81nchen"
       {"Zebra", "5"},
       {"", nullptr},
       {"Zz", nullptr},
@@ -200,6 +200,55 @@ TEST(FindEntry, ExactNamesOnly) {
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box, &directory.entries[1]);  // after "Berlin Online 90009"
   EXPECT_EQ(find_entry(PhoneDirectory{}, "Box"), nullptr);
+}
+
+// The log drops every byte below 0x20 or above 0x7F from a name: a station
+// is found by its name without them when no name is equal as it stands.
+TEST(FindEntry, NamesAsTheLogGivesThem) {
+  const PhoneDirectory directory =
+      load(TerminalKind::TELEMATE,
+           fonwrite::encode(Format::kTelemate,
+                            {{"Modem-Treff M\x81nchen", "1"},
+                             {"K\x94ln Box", "2"},
+                             {"B\x84" "renhaus", "3"},
+                             {"Gro\xE1" "e Box", "4"},
+                             {"Tab\tBox", "5"},
+                             {"Nord\x81", "6"},      // "Nord" once filtered
+                             {"Nord", "7"},          // equal as it stands
+                             {"S\x84" "d", "8"},        // "Sd" once filtered
+                             {"S\x81" "d", "9"},        // "Sd" too, sorts first
+                             {"Ecke\x7F", "10"},     // 0x7F is kept
+                             {"\x81\x84", "11"}}));  // nothing once filtered
+  const struct {
+    const char* name;
+    const char* number;  // nullptr: not found
+  } cases[] = {
+      {"Modem-Treff Mnchen", "1"},
+      {"Kln Box", "2"},
+      {"Brenhaus", "3"},
+      {"Groe Box", "4"},
+      {"TabBox", "5"},
+      {"Nord", "7"},
+      {"Sd", "9"},
+      {"Ecke\x7F", "10"},
+      {"Ecke", nullptr},
+      {"", "11"},
+      {"Modem-Treff M\x81nchen", "1"},
+      {"modem-treff mnchen", nullptr},
+      {"Modem-Treff Mnche", nullptr},
+      {"Modem-Treff Mnchenx", nullptr},
+      {"Tab Box", nullptr},
+      {"Koln Box", nullptr},
+  };
+  for (const auto& c : cases) {
+    const DirectoryEntry* entry = find_entry(directory, c.name);
+    if (c.number == nullptr) {
+      EXPECT_EQ(entry, nullptr) << c.name;
+    } else {
+      ASSERT_NE(entry, nullptr) << c.name;
+      EXPECT_STREQ(entry->number.data(), c.number) << c.name;
+    }
+  }
 }
 
 // A name of every length a name can have: found as it is, and not found
@@ -260,7 +309,8 @@ TEST(FindEntry, NoBeginningOfANameIsFoundForIt) {
 
 TEST(FindEntry, AsAScanFromTheFrontFindsIt) {
   // Many equal names, told apart by their numbers: the lookup must give the
-  // first of them in sorted order, as a scan from the front does.
+  // first of them in sorted order, as a scan from the front does, and when
+  // none is equal, the first that is equal without its bytes above 0x7F.
   std::mt19937 random(3);
   std::vector<Station> list;
   const auto name = [&] {
@@ -275,11 +325,20 @@ TEST(FindEntry, AsAScanFromTheFrontFindsIt) {
       load(TerminalKind::TELEMATE, fonwrite::encode(Format::kTelemate, list));
   for (int i = 0; i < 500; ++i) {
     const std::string query = name();
-    const DirectoryEntry* scanned = nullptr;
-    for (int e = 0; e < directory.count && scanned == nullptr; ++e) {
-      if (query == directory.entries[e].name.data()) {
-        scanned = &directory.entries[e];
+    const auto scan = [&](auto seen) -> const DirectoryEntry* {
+      for (int e = 0; e < directory.count; ++e) {
+        if (query == seen(directory.entries[e].name.data())) {
+          return &directory.entries[e];
+        }
       }
+      return nullptr;
+    };
+    const DirectoryEntry* scanned = scan([](std::string n) { return n; });
+    if (scanned == nullptr) {
+      scanned = scan([](std::string n) {
+        std::erase_if(n, [](unsigned char c) { return c < 0x20 || c > 0x7F; });
+        return n;
+      });
     }
     EXPECT_EQ(find_entry(directory, query.c_str()), scanned) << query;
   }
