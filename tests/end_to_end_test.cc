@@ -142,6 +142,15 @@ TEST(EndToEnd, HelpVersionAndNamesAfterTheDoubleDash) {
              "kalvor " KALVOR_VERSION "\n", 0, "version");
   expect_run(kalvor_test::run_kalvor(empty.path(), {"--", "--help"}),
              "Error opening 'kalvor.cfg'\nEXIT!\n", 255, "a name after --");
+  // What a DOS or Windows user types first.
+  for (const char* ask : {"/?", "-?"}) {
+    expect_run(kalvor_test::run_kalvor(empty.path(), {"/i", ask, "--version"}),
+               help.out, 0, ask);
+  }
+  expect_run(kalvor_test::run_kalvor(empty.path(), {"--version", "/?"}),
+             "kalvor " KALVOR_VERSION "\n", 0, "version before /?");
+  expect_run(kalvor_test::run_kalvor(empty.path(), {"--", "/?"}),
+             "Error opening 'kalvor.cfg'\nEXIT!\n", 255, "/? after --");
 
   TempDir dir;
   write_road_of_one_call(dir, "kalvor.cfg", "telix.fon", "telix.use");

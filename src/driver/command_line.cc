@@ -51,7 +51,12 @@ LongOptions read_long_options(int count, const char* const* arguments) {
     const char* argument = arguments[i];
     if (std::strcmp(argument, "--") == 0) break;
     if (options.info == Outcome::kRun) {
-      if (std::strcmp(argument, "--help") == 0) options.info = Outcome::kHelp;
+      // "/?" and "-?" too: what a DOS or Windows user types first.
+      if (std::strcmp(argument, "--help") == 0 ||
+          std::strcmp(argument, "/?") == 0 ||
+          std::strcmp(argument, "-?") == 0) {
+        options.info = Outcome::kHelp;
+      }
       if (std::strcmp(argument, "--version") == 0) {
         options.info = Outcome::kVersion;
       }

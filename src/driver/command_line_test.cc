@@ -108,6 +108,11 @@ TEST(ReadLongOptions, ExactArgumentsBeforeTheDoubleDash) {
   } cases[] = {
       {{"/l", "--version", "--help"}, Outcome::kVersion, ""},
       {{"--help"}, Outcome::kHelp, ""},
+      {{"/l", "/?"}, Outcome::kHelp, ""},
+      {{"-?", "--version"}, Outcome::kHelp, ""},
+      {{"--version", "/?"}, Outcome::kVersion, ""},
+      {{"--", "/?"}, Outcome::kRun, ""},
+      {{"/?x", "-??", "?", "//?"}, Outcome::kRun, ""},
       {{"--", "--help", "--utf8"}, Outcome::kRun, ""},
       {{"-help", "--helps", "--HELP", "--utf", "--CSV", "-csv"},
        Outcome::kRun,

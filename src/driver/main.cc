@@ -61,6 +61,7 @@ constexpr const char* kUsage =
     "                       Verbindung; Meldungen auf die "
     "Standardfehlerausgabe\n"
     "  --help, --version    diese Hilfe oder die Version ausgeben\n"
+    "  /?, -?               wie --help\n"
     "\n"
     "Dateien im aktuellen Verzeichnis (Gro\xe1-/Kleinschreibung egal):\n"
     "  kalvor.cfg           Terminalprogramm und Vorwahlen der Zonen\n"
