@@ -16,7 +16,7 @@ bool is_time_of_day(const CallTime& time) {
 }
 
 Charge at_report_price(std::int16_t units) {
-  return {units, units * kReportUnitPrice};
+  return {units, money_of_tenth_pfennigs(units * kReportUnitPrice)};
 }
 
 const std::array<DayKind, 2>& day_kinds(const CallDate& date,
@@ -48,7 +48,8 @@ Charge price_call(const CallDate& date, const CallTime& start,
   const DatedCall call = {*period, tariff_zone, day_kinds(date, memo), s, e};
   const std::int16_t units =
       kPlainPaths ? units_by_pulse(call) : units_by_band(call);
-  return {units, std::int64_t{units} * period->unit_price};
+  return {units,
+          money_of_tenth_pfennigs(std::int64_t{units} * period->unit_price)};
 }
 
 }  // namespace kalvor

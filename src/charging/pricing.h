@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "charging/dated_tariff.h"
+#include "common/money.h"
 #include "common/types.h"
 
 namespace kalvor {
@@ -18,7 +19,7 @@ struct TariffOptions {
 
 struct Charge {
   std::int16_t units = 0;
-  std::int64_t money = 0;  // in tenths of a Pfennig
+  Money money;
 };
 
 // The kinds of the last date priced and of the day after it, kept from one

@@ -53,7 +53,7 @@ Charge dated(const Case& c) {
 void check(const Case& c) {
   const Charge charge = dated(c);
   EXPECT_EQ(charge.units, c.units) << c.label;
-  EXPECT_EQ(charge.money, c.money) << c.label;
+  EXPECT_EQ(charge.money, money_of_tenth_pfennigs(c.money)) << c.label;
 }
 
 TEST(PriceCall, WorkedExamples) {
@@ -479,7 +479,7 @@ TEST(PriceCall, OneMemoForTheCallsOfManyDays) {
     const Charge charge = price_call(c.date, c.start, c.end, zone_of(c.zone),
                                      c.zone, {false, true}, memo);
     EXPECT_EQ(charge.units, c.units) << c.label;
-    EXPECT_EQ(charge.money, c.money) << c.label;
+    EXPECT_EQ(charge.money, money_of_tenth_pfennigs(c.money)) << c.label;
   }
 }
 
@@ -513,7 +513,8 @@ TEST(PriceCall, NoCalendarDateOrTimeOfDayTakesTheReportsTariff) {
       const Charge with =
           price(c.date, c.start, c.end, 2, kFern, {holidays, true});
       EXPECT_EQ(with.units, without.units) << c.date.day << "." << c.date.month;
-      EXPECT_EQ(with.money, std::int64_t{without.units} * 230);
+      EXPECT_EQ(with.money,
+                money_of_tenth_pfennigs(std::int64_t{without.units} * 230));
       EXPECT_EQ(without.money, with.money);
     }
   }

@@ -90,6 +90,7 @@ struct Scanning {
   UnitStatistics& stats;
   const Output& out;
   const Output& messages;
+  Currency currency = Currency::kDm;  // of every amount shown
 };
 
 void scan(Scanning& run, CallOutputs& outputs) {
@@ -101,27 +102,28 @@ void scan(Scanning& run, CallOutputs& outputs) {
 // stack is touched when it is entered, so a run takes the memory of the
 // outputs it has and no more.
 [[gnu::noinline]] void report(Scanning& run, bool listing) {
-  CallOutputs outputs{run.stats};
+  CallOutputs outputs{run.stats, run.currency};
   if (listing) outputs.list = &run.out;
   scan(run, outputs);
-  print_report(run.out, run.stats);
+  print_report(run.out, run.stats, run.currency);
 }
 
 [[gnu::noinline]] void report_with_summary(Scanning& run, bool listing) {
   Summary summary;
-  CallOutputs outputs{run.stats};
+  CallOutputs outputs{run.stats, run.currency};
   if (listing) outputs.list = &run.out;
   outputs.summary = &summary;
   scan(run, outputs);
-  print_report(run.out, run.stats);
-  print_summary(run.out, summary, run.directory);
+  print_report(run.out, run.stats, run.currency);
+  print_summary(run.out, summary, run.directory, run.currency);
 }
 
 [[gnu::noinline]] void write_records(Scanning& run) {
   CsvWriter csv;
+  csv.money_places = run.options.tariff.dated ? 3 : 2;
+  csv.currency = run.currency;
   start_csv(csv, run.out, run.directory);
-  csv.exact_money = run.options.tariff.dated;
-  CallOutputs outputs{run.stats};
+  CallOutputs outputs{run.stats, run.currency};
   outputs.csv = &csv;
   scan(run, outputs);
 }
@@ -130,9 +132,10 @@ void scan(Scanning& run, CallOutputs& outputs) {
                                   bool listing) {
   HtmlPage page;
   Summary summary;
+  page.currency = run.currency;
   start_page(page, run.out, run.directory, log_name, listing,
              run.options.tariff.dated);
-  CallOutputs outputs{run.stats};
+  CallOutputs outputs{run.stats, run.currency};
   outputs.page = &page;
   outputs.summary = &summary;
   scan(run, outputs);

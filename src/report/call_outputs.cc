@@ -7,7 +7,7 @@ void record_call(CallOutputs& outputs, const PricedCall& call) {
   count_call(outputs.stats, call.date, call.units, call.money);
   if (outputs.list != nullptr) {
     print_call_line(*outputs.list, *call.entry, call.date, call.start, call.end,
-                    call.units, call.money);
+                    call.units, call.money, outputs.currency);
   }
   if (outputs.csv == nullptr && outputs.summary == nullptr &&
       outputs.page == nullptr) {

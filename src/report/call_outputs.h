@@ -15,6 +15,7 @@ namespace kalvor {
 // only the calls of the date range when one is set.
 struct CallOutputs {
   UnitStatistics& stats;
+  Currency currency = Currency::kDm;  // of the list line
   const Output* list = nullptr;
   const CsvWriter* csv = nullptr;
   Summary* summary = nullptr;

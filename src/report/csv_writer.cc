@@ -9,6 +9,10 @@
 namespace kalvor {
 namespace {
 
+void write(const Output& out, std::string_view text) {
+  write_bytes(out, text.data(), text.size());
+}
+
 bool needs_quotes(std::string_view field) {
   for (const char c : field) {
     if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
@@ -24,9 +28,21 @@ char* put_station(char* out, const DirectoryEntry& entry) {
 }
 
 // Everything but the station's fields, which `station` writes.
+char* put_call_money(char* p, const CsvWriter& csv, const PricedCall& call) {
+  p = put_money(p, call.money, csv.currency, csv.money_places);
+  if (csv.carrier_ids != nullptr) {
+    *p++ = ',';
+    const char* id = csv.carrier_ids[call.carrier].data();
+    const std::size_t length = std::strlen(id);
+    std::memcpy(p, id, length);
+    p += length;
+  }
+  return p;
+}
+
 template <typename Station>
-std::size_t format_record(const PricedCall& call, bool exact, char* out,
-                          Station station) {
+std::size_t format_record(const CsvWriter& csv, const PricedCall& call,
+                          char* out, Station station) {
   if (!kPlainPaths && is_usual_call(call)) {
     char* p = put_two_digits(out, call.date.year / 100);
     p = put_two_digits(p, call.date.year % 100);
@@ -47,7 +63,7 @@ std::size_t format_record(const PricedCall& call, bool exact, char* out,
     *p++ = ',';
     p = put_decimal(p, call.units);
     *p++ = ',';
-    p = put_money(p, call.money, exact);
+    p = put_call_money(p, csv, call);
     *p++ = '\n';
     return static_cast<std::size_t>(p - out);
   }
@@ -69,7 +85,7 @@ std::size_t format_record(const PricedCall& call, bool exact, char* out,
   *p++ = ',';
   p = put_decimal(p, call.units);
   *p++ = ',';
-  p = put_money(p, call.money, exact);
+  p = put_call_money(p, csv, call);
   *p++ = '\n';
   return static_cast<std::size_t>(p - out);
 }
@@ -107,13 +123,17 @@ void start_csv(CsvWriter& csv, const Output& out,
     csv.station_lengths[i] = static_cast<std::uint8_t>(
         utf8_from_cp437(cp437.data(), length, csv.stations[i].data()));
   }
-  write_bytes(csv.out, kCsvHeader.data(), kCsvHeader.size());
+  const std::string_view head = kCsvHeader.substr(0, kCsvHeader.size() - 3);
+  write_bytes(csv.out, head.data(), head.size());
+  write(csv.out, csv.currency == Currency::kEur ? "eur" : "dm");
+  if (csv.carrier_ids != nullptr) write(csv.out, ",carrier");
+  write(csv.out, "\n");
 }
 
 std::size_t format_csv_record(const CsvWriter& csv, const PricedCall& call,
                               char* out) {
   if (!is_known(csv, call)) return 0;
-  return format_record(call, csv.exact_money, out, [&](char* p) {
+  return format_record(csv, call, out, [&](char* p) {
     const auto place = static_cast<std::size_t>(call.place);
     std::memcpy(p, csv.stations[place].data(), csv.station_lengths[place]);
     return p + csv.station_lengths[place];
@@ -127,7 +147,7 @@ void write_csv_record(const CsvWriter& csv, const PricedCall& call) {
     // record translated on its way out.
     if (call.entry == nullptr) return;
     const std::size_t length =
-        format_record(call, csv.exact_money, record.data(),
+        format_record(csv, call, record.data(),
                       [&](char* p) { return put_station(p, *call.entry); });
     write_text(csv.out, record.data(), length);
     return;

@@ -18,19 +18,28 @@ namespace kalvor {
 inline constexpr std::string_view kCsvHeader =
     "date,start,end,seconds,name,number,zone,units,dm\n";
 
+// A carrier's id in the last column: at most 16 bytes.
+inline constexpr std::size_t kMaxCsvCarrier = 16;
+
 // The name and number fields of an entry, quoted and in UTF-8: each byte
 // three at most, and the quotes around each.
 inline constexpr std::size_t kMaxCsvStation = 3 * 29 + 2 + 1 + 3 * 21 + 2;
 // The most bytes of one record.
-inline constexpr std::size_t kMaxCsvRecord = kMaxCsvStation + 128;
+inline constexpr std::size_t kMaxCsvRecord =
+    kMaxCsvStation + 128 + 1 + kMaxCsvCarrier;
 
 // The CSV of a run. The name and number of each directory entry are made
 // ready once, as every record of the entry writes them.
 struct CsvWriter {
   Output out = Output(nullptr, Encoding::kUtf8);
-  // The price with three places, exact to the tenth of a Pfennig, so that the
-  // column adds up to the total; otherwise with two, as the report shows it.
-  bool exact_money = false;
+  // The price with two places, as the report shows it; with three, exact to
+  // the tenth of a Pfennig, or six, in millionths, so that the column adds up
+  // to the total. The column is "eur" when the currency is the euro.
+  int money_places = 2;
+  Currency currency = Currency::kDm;
+  // With a tariff file, a last column "carrier": the id of each call's
+  // carrier, `carrier_ids[call.carrier]`.
+  const std::array<char, kMaxCsvCarrier + 1>* carrier_ids = nullptr;
   std::array<std::array<char, kMaxCsvStation>, PhoneDirectory::kCapacity>
       stations;
   std::array<std::uint8_t, PhoneDirectory::kCapacity> station_lengths{};
@@ -42,7 +51,7 @@ struct CsvWriter {
 char* put_csv_field(char* out, std::string_view field);
 
 // Readies `csv` for the entries of `directory` and writes the header to
-// `out`, where the records go too.
+// `out`, where the records go too. Set the money and the carriers first.
 void start_csv(CsvWriter& csv, const Output& out,
                const PhoneDirectory& directory);
 

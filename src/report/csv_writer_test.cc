@@ -54,7 +54,7 @@ struct Stations {
             seconds,
             zone,
             units,
-            units * 230};  // 23 Pfennig a unit
+            money_of_tenth_pfennigs(units * 230)};  // 23 Pfennig a unit
   }
   std::string record(const PricedCall& call) const {
     char out[kMaxCsvRecord];

@@ -56,12 +56,11 @@ constexpr std::string_view kCallsHead =
     "<table id=\"calls\">\n"
     "<thead><tr><th>Datum</th><th>Beginn</th><th>Ende</th><th>Sekunden</th>"
     "<th>Gegenstelle</th><th>Nummer</th><th>Zone</th><th>Einheiten</th>"
-    "<th>DM</th></tr></thead>\n"
-    "<tbody>\n";
+    "<th>";
 
 constexpr std::string_view kValuesHead =
-    "<th>Anrufe</th><th>Dauer</th><th>Einheiten</th><th>DM</th></tr>"
-    "</thead>\n<tbody>\n";
+    "<th>Anrufe</th><th>Dauer</th><th>Einheiten</th><th>";
+constexpr std::string_view kHeadEnd = "</th></tr></thead>\n<tbody>\n";
 
 void write(const Output& page, std::string_view text) {
   write_bytes(page, text.data(), text.size());
@@ -74,11 +73,21 @@ void write_number(const Output& page, std::int64_t value) {
                                        digits.data()));
 }
 
-void write_money(const Output& page, std::int64_t money) {
+void write_money(const Output& page, const Money& money, Currency currency) {
   std::array<char, kMaxMoneyText> text;
   write_bytes(page, text.data(),
-              static_cast<std::size_t>(put_money(text.data(), money, false) -
-                                       text.data()));
+              static_cast<std::size_t>(
+                  put_money(text.data(), money, currency, 2) - text.data()));
+}
+
+// The charts measure in tenths of a Pfennig or of a cent.
+std::int64_t chart_amount(const Money& money, Currency currency) {
+  return shown_amount(money, currency, 3);
+}
+Money money_of_chart_amount(std::int64_t amount, Currency currency) {
+  const std::int64_t millionths = amount * kMillionthsPerTenthPfennig;
+  return currency == Currency::kEur ? Money(0, millionths)
+                                    : Money(millionths, 0);
 }
 
 // dd.mm.yyyy
@@ -114,7 +123,7 @@ constexpr std::size_t kMaxStation = kMaxMarkupPerByte * (29 + 21) + 9;
 
 // A row of a table of counters: the label as markup, then the values.
 void write_values_row(const Output& page, std::string_view label,
-                      const SummaryCounters& counters) {
+                      const SummaryCounters& counters, Currency currency) {
   write(page, "<tr><th>");
   write(page, label);
   write(page, "</th><td>");
@@ -124,18 +133,20 @@ void write_values_row(const Output& page, std::string_view label,
   write(page, "</td><td>");
   write_number(page, counters.units);
   write(page, "</td><td>");
-  write_money(page, counters.money);
+  write_money(page, counters.money, currency);
   write(page, "</td></tr>\n");
 }
 
 void write_values_head(const Output& page, std::string_view id,
-                       std::string_view first) {
+                       std::string_view first, Currency currency) {
   write(page, "<table id=\"");
   write(page, id);
   write(page, "\">\n<thead><tr><th>");
   write(page, first);
   write(page, "</th>");
   write(page, kValuesHead);
+  write(page, currency_name(currency));
+  write(page, kHeadEnd);
 }
 
 void write_heading(const HtmlPage& page, const UnitStatistics& stats) {
@@ -163,22 +174,25 @@ void write_heading(const HtmlPage& page, const UnitStatistics& stats) {
 }
 
 void write_report_row(const Output& page, std::string_view label,
-                      std::int64_t units, std::int64_t money) {
+                      std::int64_t units, const Money& money,
+                      Currency currency) {
   write(page, "<tr><th>");
   write(page, label);
   write(page, "</th><td>");
   write_number(page, units);
   write(page, "</td><td>");
-  write_money(page, money);
+  write_money(page, money, currency);
   write(page, "</td></tr>\n");
 }
 
-void write_report(const Output& page, const UnitStatistics& stats) {
+void write_report(const Output& page, const UnitStatistics& stats,
+                  Currency currency) {
   write(page,
         "<section id=\"uebersicht\">\n<h2>\xC3\x9C"
         "bersicht</h2>\n<table id=\"report\">\n"
-        "<thead><tr><th>Zeitraum</th><th>Einheiten</th><th>DM</th></tr>"
-        "</thead>\n<tbody>\n");
+        "<thead><tr><th>Zeitraum</th><th>Einheiten</th><th>");
+  write(page, currency_name(currency));
+  write(page, kHeadEnd);
   for (int month = 1; month <= 12; ++month) {
     std::array<char, 16 * kMaxMarkupPerByte> label;
     const std::string_view name = month_name(month);
@@ -186,16 +200,18 @@ void write_report(const Output& page, const UnitStatistics& stats) {
         markup_from_cp437(name.data(), name.size(), label.data());
     const auto i = static_cast<std::size_t>(month - 1);
     write_report_row(page, std::string_view(label.data(), length),
-                     stats.monthly_units[i], stats.monthly_money[i]);
+                     stats.monthly_units[i], stats.monthly_money[i], currency);
   }
-  write_report_row(page, "total", stats.total_units, stats.total_money);
+  write_report_row(page, "total", stats.total_units, stats.total_money,
+                   currency);
   write_report_row(page, "gestern", stats.yesterday_units,
-                   stats.yesterday_money);
-  write_report_row(page, "heute", stats.today_units, stats.today_money);
+                   stats.yesterday_money, currency);
+  write_report_row(page, "heute", stats.today_units, stats.today_money,
+                   currency);
   write_report_row(page, "last call", stats.last_call_units,
-                   stats.last_call_money);
+                   stats.last_call_money, currency);
   write_report_row(page, "d. Monat", stats.this_month_units,
-                   stats.this_month_money);
+                   stats.this_month_money, currency);
   if (stats.range_active == 1) {
     std::array<char, 160> label;
     char* p = put_text(label.data(), "vom ");
@@ -205,13 +221,13 @@ void write_report(const Output& page, const UnitStatistics& stats) {
     write_report_row(page,
                      std::string_view(label.data(), static_cast<std::size_t>(
                                                         p - label.data())),
-                     stats.range_units, stats.range_money);
+                     stats.range_units, stats.range_money, currency);
   }
   write(page, "</tbody>\n</table>\n</section>\n");
 }
 
 void write_svg_head(const Output& page, int width, int height,
-                    std::string_view label) {
+                    std::string_view unit, std::string_view label) {
   write(page, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"");
   write_number(page, width);
   write(page, "\" height=\"");
@@ -221,24 +237,27 @@ void write_svg_head(const Output& page, int width, int height,
   write(page, " ");
   write_number(page, height);
   write(page, "\" role=\"img\" aria-label=\"");
+  write(page, unit);
   write(page, label);
   write(page, "\">\n");
 }
 
 // The money of every month with calls, in date order, over a scale.
-void write_month_chart(const Output& page, const Summary& summary) {
+void write_month_chart(const Output& page, const Summary& summary,
+                       Currency currency) {
   std::size_t bars = 0;
   std::int64_t largest = 0;
   for (const SummaryCounters& month : summary.months) {
     if (month.calls == 0) continue;
     ++bars;
-    largest = std::max(largest, month.money);
+    largest = std::max(largest, chart_amount(month.money, currency));
   }
+  const std::string_view unit = currency_name(currency);
   const ColumnChart chart = column_chart(bars);
   const int base = chart.plot_top + chart.plot_height;
   const int right = chart.width - 10;
-  write_svg_head(page, chart.width, chart.height, "DM je Monat");
-  // The scale in whole Pfennig, each line with its amount.
+  write_svg_head(page, chart.width, chart.height, unit, " je Monat");
+  // The scale in whole Pfennig or cents, each line with its amount.
   const std::int64_t step =
       largest > 0 ? scale_step(std::max<std::int64_t>(1, largest / 10)) * 10
                   : 0;
@@ -257,11 +276,13 @@ void write_month_chart(const Output& page, const Summary& summary) {
     write(page, "\" y=\"");
     write_number(page, y + 4);
     write(page, "\" text-anchor=\"end\">");
-    write_money(page, value);
+    write_money(page, money_of_chart_amount(value, currency), currency);
     write(page, "</text>\n");
     if (step == 0) break;
   }
-  write(page, "<text x=\"4\" y=\"12\">DM</text>\n");
+  write(page, "<text x=\"4\" y=\"12\">");
+  write(page, unit);
+  write(page, "</text>\n");
   std::size_t column = 0;
   for (std::size_t i = 0; i < summary.months.size(); ++i) {
     const SummaryCounters& month = summary.months[i];
@@ -271,7 +292,8 @@ void write_month_chart(const Output& page, const Summary& summary) {
     const int x = chart.plot_left + static_cast<int>(column++) * chart.pitch +
                   (chart.pitch - chart.bar_width) / 2;
     const int middle = x + chart.bar_width / 2;
-    const int height = bar_length(month.money, largest, chart.plot_height);
+    const std::int64_t amount = chart_amount(month.money, currency);
+    const int height = bar_length(amount, largest, chart.plot_height);
     if (height > 0) {
       write(page, "<rect class=\"month\" x=\"");
       write_number(page, x);
@@ -284,16 +306,18 @@ void write_month_chart(const Output& page, const Summary& summary) {
       write(page, "\"><title>");
       write(page, label);
       write(page, ": ");
-      write_money(page, month.money);
-      write(page, " DM</title></rect>\n");
-    } else if (month.money < 0) {
+      write_money(page, month.money, currency);
+      write(page, " ");
+      write(page, unit);
+      write(page, "</title></rect>\n");
+    } else if (amount < 0) {
       // No bar below the line: the amount is shown as a number.
       write(page, "<text x=\"");
       write_number(page, middle);
       write(page, "\" y=\"");
       write_number(page, base - 4);
       write(page, "\" text-anchor=\"middle\">");
-      write_money(page, month.money);
+      write_money(page, month.money, currency);
       write(page, "</text>\n");
     }
     write(page, "<text transform=\"translate(");
@@ -317,17 +341,18 @@ void write_month_chart(const Output& page, const Summary& summary) {
   write(page, ".5\"/>\n</svg>\n");
 }
 
-void write_months(const Output& page, const Summary& summary, bool any) {
+void write_months(const Output& page, const Summary& summary, bool any,
+                  Currency currency) {
   write(page, "<section id=\"monat\">\n<h2>Monat</h2>\n");
   if (any) {
-    write_month_chart(page, summary);
+    write_month_chart(page, summary, currency);
   } else {
     write(page, "<p>Keine Verbindung im Protokoll.</p>\n");
   }
-  write_values_head(page, "months", "Monat");
+  write_values_head(page, "months", "Monat", currency);
   for (std::size_t i = 0; i < summary.months.size(); ++i) {
     if (summary.months[i].calls == 0) continue;
-    write_values_row(page, month_label(i).data(), summary.months[i]);
+    write_values_row(page, month_label(i).data(), summary.months[i], currency);
   }
   write(page, "</tbody>\n</table>\n</section>\n");
 }
@@ -335,18 +360,21 @@ void write_months(const Output& page, const Summary& summary, bool any) {
 // The money of every station called, most first, a row each.
 void write_station_chart(const Output& page, const Summary& summary,
                          const PhoneDirectory& directory,
-                         const StationOrder& order, std::size_t called) {
+                         const StationOrder& order, std::size_t called,
+                         Currency currency) {
   const RowChart chart = row_chart(called);
-  write_svg_head(page, chart.width, chart.height, "DM je Gegenstelle");
-  const std::int64_t largest =
-      summary.stations[static_cast<std::size_t>(order[0])].money;
+  const std::string_view unit = currency_name(currency);
+  write_svg_head(page, chart.width, chart.height, unit, " je Gegenstelle");
+  const std::int64_t largest = chart_amount(
+      summary.stations[static_cast<std::size_t>(order[0])].money, currency);
   for (std::size_t i = 0; i < called; ++i) {
     const auto place = static_cast<std::size_t>(order[i]);
     const std::string_view name = directory.entries[place].name.data();
-    const std::int64_t money = summary.stations[place].money;
+    const Money& money = summary.stations[place].money;
     const int y = chart.top + static_cast<int>(i) * chart.row_height;
     const int text_y = y + chart.bar_height - 3;
-    const int length = bar_length(money, largest, chart.plot_width);
+    const int length =
+        bar_length(chart_amount(money, currency), largest, chart.plot_width);
     write(page, "<text x=\"");
     write_number(page, chart.label_right);
     write(page, "\" y=\"");
@@ -366,31 +394,35 @@ void write_station_chart(const Output& page, const Summary& summary,
       write(page, "\"><title>");
       write_markup_cp437(page, name);
       write(page, ": ");
-      write_money(page, money);
-      write(page, " DM</title></rect>\n");
+      write_money(page, money, currency);
+      write(page, " ");
+      write(page, unit);
+      write(page, "</title></rect>\n");
     }
     write(page, "<text x=\"");
     write_number(page, chart.plot_left + length + 6);
     write(page, "\" y=\"");
     write_number(page, text_y);
     write(page, "\">");
-    write_money(page, money);
-    write(page, " DM</text>\n");
+    write_money(page, money, currency);
+    write(page, " ");
+    write(page, unit);
+    write(page, "</text>\n");
   }
   write(page, "</svg>\n");
 }
 
 void write_stations(const Output& page, const Summary& summary,
-                    const PhoneDirectory& directory) {
+                    const PhoneDirectory& directory, Currency currency) {
   StationOrder order;
   const std::size_t called = station_order(summary, directory, order);
   write(page, "<section id=\"gegenstelle\">\n<h2>Gegenstelle</h2>\n");
   if (called > 0) {
-    write_station_chart(page, summary, directory, order, called);
+    write_station_chart(page, summary, directory, order, called, currency);
   } else {
     write(page, "<p>Keine Verbindung im Protokoll.</p>\n");
   }
-  write_values_head(page, "stations", "Gegenstelle");
+  write_values_head(page, "stations", "Gegenstelle", currency);
   for (std::size_t i = 0; i < called; ++i) {
     const auto place = static_cast<std::size_t>(order[i]);
     const std::string_view name = directory.entries[place].name.data();
@@ -398,18 +430,18 @@ void write_stations(const Output& page, const Summary& summary,
     const std::size_t length =
         markup_from_cp437(name.data(), name.size(), label.data());
     write_values_row(page, std::string_view(label.data(), length),
-                     summary.stations[place]);
+                     summary.stations[place], currency);
   }
   write(page, "</tbody>\n</table>\n</section>\n");
 }
 
 void write_zones(const Output& page, const Summary& summary,
-                 const PhoneDirectory& directory) {
+                 const PhoneDirectory& directory, Currency currency) {
   write(page, "<section id=\"zone\">\n<h2>Zone</h2>\n");
-  write_values_head(page, "zones", "Zone");
+  write_values_head(page, "zones", "Zone", currency);
   const std::array<SummaryCounters, 3> zones = zone_rows(summary, directory);
   for (std::size_t zone = 0; zone < zones.size(); ++zone) {
-    write_values_row(page, zone_label(zone), zones[zone]);
+    write_values_row(page, zone_label(zone), zones[zone], currency);
   }
   write(page, "</tbody>\n</table>\n</section>\n");
 }
@@ -458,7 +490,7 @@ std::size_t format_call_row(const HtmlPage& page, const PricedCall& call,
   p = put_text(p, "</td><td>");
   p = put_decimal(p, call.units);
   p = put_text(p, "</td><td>");
-  p = put_money(p, call.money, false);
+  p = put_money(p, call.money, page.currency, 2);
   p = put_text(p, "</td></tr>\n");
   return static_cast<std::size_t>(p - out);
 }
@@ -488,7 +520,11 @@ void start_page(HtmlPage& page, const Output& out,
   write(page.out, "kalvor: ");
   write_markup_utf8(page.out, log_name);
   write(page.out, kStyle);
-  if (listing) write(page.out, kCallsHead);
+  if (listing) {
+    write(page.out, kCallsHead);
+    write(page.out, currency_name(page.currency));
+    write(page.out, kHeadEnd);
+  }
 }
 
 void write_page_call(HtmlPage& page, const PricedCall& call) {
@@ -514,10 +550,10 @@ void finish_page(HtmlPage& page, const UnitStatistics& stats,
     write(out, "</section>\n");
   }
   write_heading(page, stats);
-  write_report(out, stats);
-  write_months(out, summary, page.calls > 0);
-  write_stations(out, summary, directory);
-  write_zones(out, summary, directory);
+  write_report(out, stats, page.currency);
+  write_months(out, summary, page.calls > 0, page.currency);
+  write_stations(out, summary, directory, page.currency);
+  write_zones(out, summary, directory, page.currency);
   write(out, "</body>\n</html>\n");
 }
 

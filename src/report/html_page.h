@@ -29,6 +29,7 @@ struct HtmlPage {
   const char* log_name = "";  // as typed; lives as long as the run
   bool listing = false;       // the table of every call
   bool dated = false;         // priced by the tariff of each call's day
+  Currency currency = Currency::kDm;  // of every amount
   std::array<std::array<char, kPageStationRoom>, PhoneDirectory::kCapacity>
       stations;
   std::array<std::uint8_t, PhoneDirectory::kCapacity> station_lengths{};

@@ -20,7 +20,7 @@ constexpr std::array<const char*, 12> kMonthNames = {
     "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
 
 constexpr const char* kCallLineFormat =
-    "%-25s %2d.%02d  %2d.%02d-%2d.%02d  Z:%1d  G:%4d = DM%4lld.%02lld\n";
+    "%-25s %2d.%02d  %2d.%02d-%2d.%02d  Z:%1d  G:%4lld = %s%4lld.%02lld\n";
 
 // "%2d" of 0 to 99, and two blanks after them, for 0 written as "%4d".
 constexpr std::array<char, 202> kBlankPadded = [] {
@@ -94,31 +94,8 @@ char* put_padded_name(char* out, const std::array<char, 30>& name) {
 
 }  // namespace
 
-std::int64_t rounded_pfennig(std::int64_t money) {
-  return money >= 0 ? (money + 5) / 10 : -((5 - money) / 10);
-}
-
-char* put_money(char* out, std::int64_t money, bool exact) {
-  const std::int64_t amount = exact ? money : rounded_pfennig(money);
-  const std::uint64_t magnitude = amount < 0
-                                      ? 0 - static_cast<std::uint64_t>(amount)
-                                      : static_cast<std::uint64_t>(amount);
-  // Each division by a constant, since an amount is written for every call.
-  const std::uint64_t mark = exact ? magnitude / 1000 : magnitude / 100;
-  const std::uint64_t places = exact ? magnitude % 1000 : magnitude % 100;
-  if (amount < 0) *out++ = '-';
-  out = put_decimal(out, static_cast<std::int64_t>(mark));
-  *out++ = '.';
-  return put_decimal(out, static_cast<std::int64_t>(places), exact ? 3 : 2);
-}
-
 const char* month_name(int month) {
   return kMonthNames[static_cast<std::size_t>(month - 1)];
-}
-
-ShownMoney shown_money(std::int64_t money) {
-  const std::int64_t pfennig = rounded_pfennig(money);
-  return {pfennig / 100, pfennig % 100};
 }
 
 void reset_statistics(UnitStatistics& stats, std::int64_t now) {
@@ -132,7 +109,7 @@ void reset_statistics(UnitStatistics& stats, std::int64_t now) {
 }
 
 bool is_usual_call(const PricedCall& call) {
-  const auto in = [](std::int32_t value, std::int32_t low, std::int32_t high) {
+  const auto in = [](std::int64_t value, std::int64_t low, std::int64_t high) {
     return value >= low && value <= high;
   };
   return in(call.date.year, 1000, 9999) && in(call.date.month, 0, 99) &&
@@ -162,8 +139,8 @@ bool in_date_range(const UnitStatistics& stats, const CallDate& date) {
          compare_dates(stats.range_to, date) >= 0;
 }
 
-void count_call(UnitStatistics& stats, const CallDate& date, std::int16_t units,
-                std::int64_t money) {
+void count_call(UnitStatistics& stats, const CallDate& date, std::int64_t units,
+                const Money& money) {
   if (date.month >= 1 && date.month <= 12) {
     const auto month = static_cast<std::size_t>(date.month - 1);
     stats.monthly_units[month] += units;
@@ -189,26 +166,28 @@ void count_call(UnitStatistics& stats, const CallDate& date, std::int16_t units,
   }
 }
 
-void set_last_call(UnitStatistics& stats, std::int16_t units,
-                   std::int64_t money) {
+void set_last_call(UnitStatistics& stats, std::int64_t units,
+                   const Money& money) {
   stats.last_call_units = units;
   stats.last_call_money = money;
 }
 
 void print_call_line(const Output& out, const DirectoryEntry& entry,
                      const CallDate& date, const CallTime& start,
-                     const CallTime& end, std::int16_t units,
-                     std::int64_t money) {
-  const ShownMoney shown = shown_money(money);
-  if (kPlainPaths || !(within(date.day, 99) && within(date.month, 99) &&
-                       within(start.hour, 99) && within(start.minute, 99) &&
-                       within(end.hour, 99) && within(end.minute, 99) &&
-                       within(entry.zone, 9) && within(units, 9999) &&
-                       within(static_cast<int>(shown.mark), 9999) &&
-                       within(static_cast<int>(shown.pfennig), 99))) {
+                     const CallTime& end, std::int64_t units,
+                     const Money& money, Currency currency) {
+  const ShownMoney shown = shown_money(money, currency);
+  if (kPlainPaths || currency != Currency::kDm ||
+      !(within(date.day, 99) && within(date.month, 99) &&
+        within(start.hour, 99) && within(start.minute, 99) &&
+        within(end.hour, 99) && within(end.minute, 99) &&
+        within(entry.zone, 9) && units >= 0 && units <= 9999 &&
+        shown.mark >= 0 && shown.mark <= 9999 && shown.pfennig >= 0 &&
+        shown.pfennig <= 99)) {
     print(out, kCallLineFormat, entry.name.data(), date.day, date.month,
-          start.hour, start.minute, end.hour, end.minute, entry.zone, units,
-          shown.mark, shown.pfennig);
+          start.hour, start.minute, end.hour, end.minute, entry.zone,
+          static_cast<long long>(units), currency_name(currency), shown.mark,
+          shown.pfennig);
     return;
   }
   // The same line for the values of every real call, written straight into
@@ -239,7 +218,7 @@ void print_call_line(const Output& out, const DirectoryEntry& entry,
   std::memcpy(p, "  Z:", 4);
   p[4] = static_cast<char>('0' + entry.zone);
   std::memcpy(p + 5, "  G:", 4);
-  p = put4(p + 9, units);
+  p = put4(p + 9, static_cast<int>(units));
   std::memcpy(p, " = DM", 5);
   p = put4(p + 5, static_cast<int>(shown.mark));
   *p++ = '.';
@@ -253,39 +232,41 @@ void print_call_line(const Output& out, const DirectoryEntry& entry,
   }
 }
 
-void print_value_line(const Output& out, std::int64_t units,
-                      std::int64_t money) {
-  const ShownMoney shown = shown_money(money);
-  print(out, "%6lld = DM%5lld.%02lld\n", static_cast<long long>(units),
-        shown.mark, shown.pfennig);
+void print_value_line(const Output& out, std::int64_t units, const Money& money,
+                      Currency currency) {
+  const ShownMoney shown = shown_money(money, currency);
+  print(out, "%6lld = %s%5lld.%02lld\n", static_cast<long long>(units),
+        currency_name(currency), shown.mark, shown.pfennig);
 }
 
-void print_report(const Output& out, const UnitStatistics& stats) {
+void print_report(const Output& out, const UnitStatistics& stats,
+                  Currency currency) {
   write_text(out, "\n");
   for (std::size_t month = 0; month < kMonthNames.size(); ++month) {
     print(out, "Einheiten im %-10s", kMonthNames[month]);
     print_value_line(out, stats.monthly_units[month],
-                     stats.monthly_money[month]);
+                     stats.monthly_money[month], currency);
   }
   write_text(out, "\n");
   write_text(out, "Einheiten total        ");
-  print_value_line(out, stats.total_units, stats.total_money);
+  print_value_line(out, stats.total_units, stats.total_money, currency);
   write_text(out, "\n");
   write_text(out, "Einheiten gestern      ");
-  print_value_line(out, stats.yesterday_units, stats.yesterday_money);
+  print_value_line(out, stats.yesterday_units, stats.yesterday_money, currency);
   write_text(out, "Einheiten heute        ");
-  print_value_line(out, stats.today_units, stats.today_money);
+  print_value_line(out, stats.today_units, stats.today_money, currency);
   write_text(out, "Einheiten last call    ");
-  print_value_line(out, stats.last_call_units, stats.last_call_money);
+  print_value_line(out, stats.last_call_units, stats.last_call_money, currency);
   write_text(out, "\n");
   write_text(out, "Einheiten d. Monat     ");
-  print_value_line(out, stats.this_month_units, stats.this_month_money);
+  print_value_line(out, stats.this_month_units, stats.this_month_money,
+                   currency);
   if (stats.range_active == 1) {
     const CallDate& from = stats.range_from;
     const CallDate& to = stats.range_to;
     print(out, "Vom %2d.%02d.%02d-%2d.%02d.%02d  ", from.day, from.month,
           from.year % 100, to.day, to.month, to.year % 100);
-    print_value_line(out, stats.range_units, stats.range_money);
+    print_value_line(out, stats.range_units, stats.range_money, currency);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "common/money.h"
 #include "common/output.h"
 #include "common/types.h"
 #include "directory/phone_directory.h"
@@ -12,7 +13,7 @@
 namespace kalvor {
 
 // Units and money are added in 64 bits, so no log is long enough to overflow
-// them. Money is counted in tenths of a Pfennig, exactly.
+// them. Money is counted exactly.
 struct UnitStatistics {
   std::array<std::int64_t, 12> monthly_units{};  // January is element 0
   std::int64_t total_units = 0;
@@ -21,35 +22,19 @@ struct UnitStatistics {
   std::int64_t last_call_units = 0;
   std::int64_t this_month_units = 0;
   std::int64_t range_units = 0;
-  std::array<std::int64_t, 12> monthly_money{};
-  std::int64_t total_money = 0;
-  std::int64_t yesterday_money = 0;
-  std::int64_t today_money = 0;
-  std::int64_t last_call_money = 0;
-  std::int64_t this_month_money = 0;
-  std::int64_t range_money = 0;
+  std::array<Money, 12> monthly_money{};
+  Money total_money;
+  Money yesterday_money;
+  Money today_money;
+  Money last_call_money;
+  Money this_month_money;
+  Money range_money;
   std::int16_t range_active = 0;
   CallDate range_from;
   CallDate range_to;
   CallDate today;
   CallDate yesterday;
 };
-
-// An amount as every line with two decimals shows it: rounded to the Pfennig,
-// half away from zero, then whole Mark and the Pfennig after them, both of
-// truncating integer division (so -23 Pfennig show as 0 and -23).
-struct ShownMoney {
-  long long mark;
-  long long pfennig;
-};
-std::int64_t rounded_pfennig(std::int64_t money);
-ShownMoney shown_money(std::int64_t money);
-
-// Writes an amount in Mark as a decimal, a minus sign before a negative one:
-// rounded to the Pfennig with two places, or `exact` with three. Returns the
-// end; at most 24 bytes.
-char* put_money(char* out, std::int64_t money, bool exact);
-inline constexpr std::size_t kMaxMoneyText = 24;
 
 // The German name of month 1 to 12, in code page 437.
 const char* month_name(int month);
@@ -63,8 +48,9 @@ struct PricedCall {
   CallTime end;
   std::int32_t seconds = 0;  // the length that the tariff counted
   std::int16_t zone = 0;     // the zone that priced it
-  std::int16_t units = 0;
-  std::int64_t money = 0;  // in tenths of a Pfennig
+  std::int64_t units = 0;
+  Money money;
+  std::int16_t carrier = 0;  // of the tariff file's carriers; 0 without one
 };
 
 // Whether every number of `call` has the usual size: a four-digit year, two
@@ -87,24 +73,25 @@ bool in_date_range(const UnitStatistics& stats, const CallDate& date);
 
 // Adds a call that began on `date`, its units and money, to every counter it
 // belongs to. A month outside 1 to 12 has no monthly counter.
-void count_call(UnitStatistics& stats, const CallDate& date, std::int16_t units,
-                std::int64_t money);
+void count_call(UnitStatistics& stats, const CallDate& date, std::int64_t units,
+                const Money& money);
 
 // Replaces the units and money of the last call.
-void set_last_call(UnitStatistics& stats, std::int16_t units,
-                   std::int64_t money);
+void set_last_call(UnitStatistics& stats, std::int64_t units,
+                   const Money& money);
 
 // One line of the per-call list: name, date, times, zone, units and money.
 void print_call_line(const Output& out, const DirectoryEntry& entry,
                      const CallDate& date, const CallTime& start,
-                     const CallTime& end, std::int16_t units,
-                     std::int64_t money);
+                     const CallTime& end, std::int64_t units,
+                     const Money& money, Currency currency);
 
 // The value column of a report line: units and what they cost.
-void print_value_line(const Output& out, std::int64_t units,
-                      std::int64_t money);
+void print_value_line(const Output& out, std::int64_t units, const Money& money,
+                      Currency currency);
 
-void print_report(const Output& out, const UnitStatistics& stats);
+void print_report(const Output& out, const UnitStatistics& stats,
+                  Currency currency);
 
 }  // namespace kalvor
 

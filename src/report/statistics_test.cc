@@ -19,6 +19,10 @@ namespace {
 
 using kalvor_test::Capture;
 
+constexpr Money pf(std::int64_t tenths) {
+  return money_of_tenth_pfennigs(tenths);
+}
+
 TEST(DayBefore, CalendarDays) {
   const struct {
     CallDate date, before;
@@ -97,7 +101,7 @@ TEST(CountCall, CountersACallBelongsTo) {
     if (std::strcmp(c.label, "today") == 0) {
       set_date_range(stats, {1, 5, 1995}, {20, 5, 1995});
     }
-    count_call(stats, c.date, 7, 1610);
+    count_call(stats, c.date, 7, pf(1610));
     const auto flag = [&](char f) { return std::strchr(c.counted, f) ? 7 : 0; };
     EXPECT_EQ(stats.total_units, 7) << c.label;
     std::int64_t months = 0;
@@ -139,27 +143,29 @@ TEST(Money, RoundedToThePfennigHalfAwayFromZero) {
   };
   for (const auto& c : cases) {
     char text[kMaxMoneyText];
-    const std::string amount(text, put_money(text, c.money, false));
+    const std::string amount(text,
+                             put_money(text, pf(c.money), Currency::kDm, 2));
     EXPECT_EQ(amount, c.amount) << c.money;
     Capture out;
-    print_value_line(out.file(), 5, c.money);
+    print_value_line(out.file(), 5, pf(c.money), Currency::kDm);
     EXPECT_EQ(out.text(), c.line) << c.money;
   }
 }
 
 TEST(CountCall, CountersAndMoneyHoldBeyondThirtyTwoBits) {
   UnitStatistics stats;
-  set_last_call(stats, 9, 2070);
-  set_last_call(stats, -3, -690);
+  set_last_call(stats, 9, pf(2070));
+  set_last_call(stats, -3, pf(-690));
   EXPECT_EQ(stats.last_call_units, -3);  // replaced, not added
-  EXPECT_EQ(stats.last_call_money, -690);
+  EXPECT_EQ(stats.last_call_money, pf(-690));
   for (int i = 0; i < 70000; ++i) {
-    count_call(stats, {1, 1, 1995}, 32767, 32767 * 230);
+    count_call(stats, {1, 1, 1995}, 32767, pf(32767 * 230));
   }
   EXPECT_EQ(stats.total_units, 2293690000);
   Capture out;
-  print_value_line(out.file(), stats.total_units, stats.total_money);
-  print_value_line(out.file(), 100000000, 23000000000);
+  print_value_line(out.file(), stats.total_units, stats.total_money,
+                   Currency::kDm);
+  print_value_line(out.file(), 100000000, pf(23000000000), Currency::kDm);
   EXPECT_EQ(out.text(),
             "2293690000 = DM527548700.00\n"
             "100000000 = DM23000000.00\n");
@@ -171,11 +177,11 @@ TEST(PrintCallLine, Layout) {
   entry.zone = 1;
   Capture out;
   print_call_line(out.file(), entry, {12, 5, 1995}, {18, 30, 0}, {19, 5, 30},
-                  18, 4140);
+                  18, pf(4140), Currency::kDm);
   std::strcpy(entry.name.data(), "Mailbox Nord Hamburg-Altona12");  // 29
   entry.zone = 2;
   print_call_line(out.file(), entry, {1, 12, 1995}, {7, 5, 0}, {8, 0, 0}, 100,
-                  23000);
+                  pf(23000), Currency::kDm);
   EXPECT_EQ(out.text(),
             "Mailbox Nord              12.05  18.30-19.05  Z:1  G:  18 = DM   "
             "4.14\n"
@@ -202,7 +208,7 @@ TEST(PrintCallLine, AsTheFormatPrintsIt) {
         const Output output = buffered ? Output(buffer, Encoding::kCodePage437)
                                        : Output(out.file());
         print_call_line(output, entry, {v, w, v}, {w, v, v}, {v, v, w}, v,
-                        v * 230);
+                        pf(v * 230), Currency::kDm);
         flush_output(buffer);
         const long money = static_cast<long>(v) * 23;
         char expected[256];
@@ -229,15 +235,15 @@ TEST(PrintReport, TheWholeReport) {
   stats.range_units = 800;
   // At 23 Pfennig a unit.
   for (std::size_t month = 0; month < 12; ++month) {
-    stats.monthly_money[month] = stats.monthly_units[month] * 230;
+    stats.monthly_money[month] = pf(stats.monthly_units[month] * 230);
   }
-  stats.total_money = 1234 * 230;
-  stats.yesterday_money = 37 * 230;
-  stats.today_money = stats.last_call_money = 5 * 230;
-  stats.this_month_money = 1022 * 230;
-  stats.range_money = 800 * 230;
+  stats.total_money = pf(1234 * 230);
+  stats.yesterday_money = pf(37 * 230);
+  stats.today_money = stats.last_call_money = pf(5 * 230);
+  stats.this_month_money = pf(1022 * 230);
+  stats.range_money = pf(800 * 230);
   Capture out;
-  print_report(out.file(), stats);
+  print_report(out.file(), stats, Currency::kDm);
   const std::string expected =
       "\n"
       "Einheiten im Januar         0 = DM    0.00\n"
@@ -267,11 +273,11 @@ TEST(PrintReport, TheWholeReport) {
   // Without a range the last line is left out; years print with 2 digits.
   stats.range_active = 0;
   Capture plain;
-  print_report(plain.file(), stats);
+  print_report(plain.file(), stats, Currency::kDm);
   EXPECT_EQ(plain.text(), expected.substr(0, expected.rfind("Vom")));
   set_date_range(stats, {31, 12, 1999}, {1, 1, 2000});
   Capture range;
-  print_report(range.file(), stats);
+  print_report(range.file(), stats, Currency::kDm);
   EXPECT_NE(range.text().find("Vom 31.12.99- 1.01.00  "), std::string::npos);
 }
 

@@ -21,15 +21,16 @@ void add(SummaryCounters& to, const SummaryCounters& from) {
   to.money += from.money;
 }
 
-void print_header(const Output& out, const char* first_word) {
+void print_header(const Output& out, const char* first_word,
+                  Currency currency) {
   print(out, "\n%-25s%6s %10s %9s %12s\n", first_word, "Anrufe", "Dauer",
-        "Einheiten", "DM");
+        "Einheiten", currency_name(currency));
 }
 
 // The values of a row, without its line end.
 void print_values(const Output& out, const char* label,
-                  const SummaryCounters& counters) {
-  const ShownMoney shown = shown_money(counters.money);
+                  const SummaryCounters& counters, Currency currency) {
+  const ShownMoney shown = shown_money(counters.money, currency);
   print(out, "%-25s%6lld %10s %9lld %9lld.%02lld", label,
         static_cast<long long>(counters.calls),
         call_length(counters.seconds).data(),
@@ -42,8 +43,9 @@ std::int16_t year_of_slot(std::size_t slot) {
   return static_cast<std::int16_t>(1959 + slot);
 }
 
-void print_months(const Output& out, const Summary& summary) {
-  print_header(out, "Monat");
+void print_months(const Output& out, const Summary& summary,
+                  Currency currency) {
+  print_header(out, "Monat", currency);
   std::int64_t largest = 0;
   for (const SummaryCounters& month : summary.months) {
     if (month.calls > 0) largest = std::max(largest, month.units);
@@ -51,7 +53,7 @@ void print_months(const Output& out, const Summary& summary) {
   for (std::size_t i = 0; i < summary.months.size(); ++i) {
     const SummaryCounters& month = summary.months[i];
     if (month.calls == 0) continue;
-    print_values(out, month_label(i).data(), month);
+    print_values(out, month_label(i).data(), month, currency);
     if (month.units > 0) {
       // Rounded up, so that every month with units shows a block.
       const std::int64_t blocks =
@@ -66,24 +68,24 @@ void print_months(const Output& out, const Summary& summary) {
 }
 
 void print_stations(const Output& out, const Summary& summary,
-                    const PhoneDirectory& directory) {
-  print_header(out, "Gegenstelle");
+                    const PhoneDirectory& directory, Currency currency) {
+  print_header(out, "Gegenstelle", currency);
   StationOrder order;
   const std::size_t called = station_order(summary, directory, order);
   for (std::size_t i = 0; i < called; ++i) {
     const auto place = static_cast<std::size_t>(order[i]);
     print_values(out, directory.entries[place].name.data(),
-                 summary.stations[place]);
+                 summary.stations[place], currency);
     write_text(out, "\n");
   }
 }
 
 void print_zones(const Output& out, const Summary& summary,
-                 const PhoneDirectory& directory) {
-  print_header(out, "Zone");
+                 const PhoneDirectory& directory, Currency currency) {
+  print_header(out, "Zone", currency);
   const std::array<SummaryCounters, 3> zones = zone_rows(summary, directory);
   for (std::size_t zone = 0; zone < zones.size(); ++zone) {
-    print_values(out, kZoneLabels[zone], zones[zone]);
+    print_values(out, kZoneLabels[zone], zones[zone], currency);
     write_text(out, "\n");
   }
 }
@@ -148,7 +150,8 @@ std::size_t station_order(const Summary& summary,
               const auto ib = static_cast<std::size_t>(b);
               const SummaryCounters& ca = summary.stations[ia];
               const SummaryCounters& cb = summary.stations[ib];
-              if (ca.money != cb.money) return ca.money > cb.money;
+              const int money = compare_money(ca.money, cb.money);
+              if (money != 0) return money > 0;
               if (ca.units != cb.units) return ca.units > cb.units;
               const int names = std::strcmp(directory.entries[ia].name.data(),
                                             directory.entries[ib].name.data());
@@ -173,10 +176,10 @@ std::array<SummaryCounters, 3> zone_rows(const Summary& summary,
 const char* zone_label(std::size_t zone) { return kZoneLabels[zone]; }
 
 void print_summary(const Output& out, const Summary& summary,
-                   const PhoneDirectory& directory) {
-  print_months(out, summary);
-  print_stations(out, summary, directory);
-  print_zones(out, summary, directory);
+                   const PhoneDirectory& directory, Currency currency) {
+  print_months(out, summary, currency);
+  print_stations(out, summary, directory, currency);
+  print_zones(out, summary, directory, currency);
 }
 
 }  // namespace kalvor

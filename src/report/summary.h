@@ -18,7 +18,7 @@ struct SummaryCounters {
   std::int64_t calls = 0;
   std::int64_t seconds = 0;
   std::int64_t units = 0;
-  std::int64_t money = 0;  // in tenths of a Pfennig
+  Money money;
 };
 
 // A log's year is 0 when it was never read, 1891 to 1899 for "-9" to "-1",
@@ -62,7 +62,7 @@ std::array<char, 32> call_length(std::int64_t seconds);
 // that has calls, "Gegenstelle" for each station called, most money first,
 // and "Zone" for zones 0 to 2, each the sum of its stations.
 void print_summary(const Output& out, const Summary& summary,
-                   const PhoneDirectory& directory);
+                   const PhoneDirectory& directory, Currency currency);
 
 }  // namespace kalvor
 

@@ -19,7 +19,7 @@ PhoneDirectory directory_of(std::initializer_list<const char*> names) {
 
 std::string printed(const Summary& summary, const PhoneDirectory& directory) {
   kalvor_test::Capture out;
-  print_summary(out.file(), summary, directory);
+  print_summary(out.file(), summary, directory, Currency::kDm);
   return out.text();
 }
 
@@ -53,7 +53,7 @@ TEST(Summary, RowsOrderAndBars) {
     call.seconds = c.seconds;
     call.zone = call.entry->zone;
     call.units = c.units;
-    call.money = c.units * 230;  // 23 Pfennig a unit
+    call.money = money_of_tenth_pfennigs(c.units * 230);  // 23 Pfennig a unit
     count_in_summary(summary, call);
   }
   EXPECT_EQ(
@@ -108,7 +108,7 @@ TEST(Summary, StationsOfEqualMoney) {
     call.place = static_cast<std::int16_t>(i);
     call.date = {2, 1, 1996};
     call.units = stations[i].units;
-    call.money = stations[i].money;
+    call.money = money_of_tenth_pfennigs(stations[i].money);
     count_in_summary(summary, call);
   }
   StationOrder order;

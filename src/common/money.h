@@ -1,0 +1,69 @@
+// An amount of money in Deutsche Mark and in euros, kept apart, and how it
+// is shown in one of the two: the other converted exactly at the fixed rate
+// of 1.95583 Mark to the euro, and only the result rounded.
+#ifndef KALVOR_COMMON_MONEY_H_
+#define KALVOR_COMMON_MONEY_H_
+
+#include <cstddef>
+#include <cstdint>
+
+namespace kalvor {
+
+// Each part in millionths of its currency. No sum of a log's calls comes
+// near the limits of 64 bits.
+struct Money {
+  constexpr Money() = default;
+  // Explicit, so that no count of units or of tenths of a Pfennig becomes an
+  // amount unawares.
+  constexpr explicit Money(std::int64_t mark, std::int64_t euro)
+      : dm(mark), eur(euro) {}
+
+  std::int64_t dm = 0;
+  std::int64_t eur = 0;
+
+  Money& operator+=(const Money& other) {
+    dm += other.dm;
+    eur += other.eur;
+    return *this;
+  }
+  friend Money operator+(Money a, const Money& b) { return a += b; }
+  friend bool operator==(const Money&, const Money&) = default;
+};
+
+inline constexpr std::int64_t kMillionthsPerTenthPfennig = 1000;
+
+// An amount of the report's tariffs, which are whole tenths of a Pfennig.
+constexpr Money money_of_tenth_pfennigs(std::int64_t tenths) {
+  return Money(tenths * kMillionthsPerTenthPfennig, 0);
+}
+
+enum class Currency : std::int16_t { kDm = 0, kEur = 1 };
+
+// The amount in the shown currency, rounded half away from zero to
+// `places` decimals (0 to 6): 2 gives Pfennig or cents.
+std::int64_t shown_amount(const Money& money, Currency currency, int places);
+
+// -1, 0 or 1 as `a` is worth less than, as much as or more than `b`.
+int compare_money(const Money& a, const Money& b);
+
+// Writes the amount in the shown currency as a decimal with `places`
+// decimals (1 to 6), rounded half away from zero, a minus sign before a
+// negative one. Returns the end; at most kMaxMoneyText bytes.
+char* put_money(char* out, const Money& money, Currency currency, int places);
+inline constexpr std::size_t kMaxMoneyText = 32;
+
+// What a line with two decimals shows: the amount rounded to the Pfennig or
+// cent, then the whole Mark or euros and the rest, both of truncating integer
+// division (so -23 Pfennig show as 0 and -23).
+struct ShownMoney {
+  long long mark;
+  long long pfennig;
+};
+ShownMoney shown_money(const Money& money, Currency currency);
+
+// "DM" or "EUR".
+const char* currency_name(Currency currency);
+
+}  // namespace kalvor
+
+#endif  // KALVOR_COMMON_MONEY_H_
