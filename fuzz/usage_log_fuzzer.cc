@@ -254,8 +254,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     outputs.list = list ? &out : nullptr;
     outputs.summary = &summary[pass];
     if (pass == 1) {
+      csv_writer.money_places = options.tariff.dated ? 3 : 2;
       start_csv(csv_writer, csv.file(), directory);
-      csv_writer.exact_money = options.tariff.dated;
       outputs.csv = &csv_writer;
       start_page(page, page_text.file(), directory, "fuzz.use", list,
                  options.tariff.dated);
@@ -265,8 +265,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     kalvor_fuzz::open_input(log, data + 1, size - 1, "rt");
     scan_usage_log(log, kind, options, directory, outputs, out);
     FUZZ_CHECK(!log.is_open());
-    print_report(out, stats[pass]);
-    print_summary(out, summary[pass], directory);
+    print_report(out, stats[pass], Currency::kDm);
+    print_summary(out, summary[pass], directory, Currency::kDm);
     if (pass == 1) finish_page(page, stats[1], summary[1], directory);
   }
 
@@ -281,7 +281,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   FUZZ_CHECK(stats[1].total_money == s.total_money);
 
   const std::int64_t counted = ranged ? s.range_units : s.total_units;
-  const std::int64_t counted_money = ranged ? s.range_money : s.total_money;
+  const Money counted_money = ranged ? s.range_money : s.total_money;
   std::vector<std::string> names;
   for (std::int16_t i = 0; i < directory.count; ++i) {
     const DirectoryEntry& entry =
@@ -291,14 +291,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   }
   const CsvSums sums = csv_sums(csv.text(), names);
   FUZZ_CHECK(sums.units == counted);
-  FUZZ_CHECK(sums.money == counted_money);
+  FUZZ_CHECK(counted_money == money_of_tenth_pfennigs(sums.money));
   SummaryCounters months;
   for (const SummaryCounters& month : summary[0].months) {
     months.units += month.units;
     months.money += month.money;
   }
   std::int64_t monthly = 0;
-  std::int64_t monthly_money = 0;
+  Money monthly_money;
   for (std::size_t m = 0; m < 12; ++m) {
     monthly += s.monthly_units[m];
     monthly_money += s.monthly_money[m];

@@ -28,16 +28,102 @@ const std::array<DayKind, 2>& day_kinds(const CallDate& date,
   return memo.kinds;
 }
 
+constexpr std::int64_t kTenthsPerDay = 864000;
+constexpr std::int64_t kTenthsPerMinute = 600;
+
+Money in_currency(const RatePeriod& period, std::int64_t millionths) {
+  return period.currency == Currency::kEur ? Money(0, millionths)
+                                           : Money(millionths, 0);
+}
+
+// The row in force at `instant`, tenths of a second after midnight of `date`;
+// the kinds of `date` and of the days after it are asked once each.
+class RowFinder {
+ public:
+  RowFinder(const TariffTables& tables, const RatePeriod& period,
+            const RateTable& table, const CallDate& date)
+      : tables_(tables), period_(period), table_(table), date_(date) {}
+
+  const RateRow* at(std::int64_t instant) {
+    const std::int64_t day = instant / kTenthsPerDay;
+    while (day_ < day) {
+      date_ = day_after(date_);
+      ++day_;
+      kind_ = -1;
+    }
+    if (kind_ < 0) kind_ = day_kind_in(period_, date_);
+    const auto minute = static_cast<std::int16_t>(
+        instant % kTenthsPerDay / kTenthsPerMinute);
+    return find_row(tables_, table_, kind_, minute);
+  }
+
+ private:
+  const TariffTables& tables_;
+  const RatePeriod& period_;
+  const RateTable& table_;
+  CallDate date_;
+  std::int64_t day_ = 0;
+  int kind_ = -1;
+};
+
 }  // namespace
+
+Charge price_by_table(const TariffTables& tables, const RatePeriod& period,
+                      const RateTable& table, TariffZone zone,
+                      const CallDate& date, std::int64_t start,
+                      std::int64_t end) {
+  const bool units = table.billing == Billing::kUnits;
+  const bool upto = table.counting == Counting::kUpto;
+  RowFinder rows(tables, period, table, date);
+  const RateRow* first = rows.at(start);
+  std::int64_t count = 0;
+  std::int64_t unit_money = 0;    // millionths
+  std::int64_t minute_money = 0;  // millionths times seconds per minute
+  for (std::int64_t p = start; count == 0 || (upto ? p <= end : p < end);
+       ++count) {
+    const RateRow* row = table.banding == Banding::kFirst ? first : rows.at(p);
+    if (row == nullptr) break;  // a gap, which a table read clean has not
+    const std::int64_t cell = row->cells[static_cast<std::size_t>(zone)];
+    std::int64_t length;
+    if (units) {
+      length = cell;
+      unit_money += table.unit_price;
+    } else {
+      const std::int64_t seconds =
+          count == 0 ? table.first_block : table.next_block;
+      length = seconds * 10;
+      minute_money += cell * seconds;
+    }
+    if (length <= 0) break;
+    p += length;
+  }
+  // Exact in millionths, the half rounded up where the minutes leave a part.
+  const std::int64_t money =
+      unit_money + (minute_money + 30) / 60 + table.fee;
+  return {units ? count : 0, in_currency(period, money), true};
+}
 
 Charge price_call(const CallDate& date, const CallTime& start,
                   const CallTime& end, std::int16_t zone,
-                  TariffZone tariff_zone, TariffOptions options,
-                  DayKindMemo& memo) {
-  if (!options.dated || !is_calendar_date(date) || !is_time_of_day(start) ||
-      !is_time_of_day(end)) {
+                  TariffZone tariff_zone, std::int16_t carrier,
+                  TariffOptions options, DayKindMemo& memo) {
+  if ((!options.dated && options.file == nullptr) || !is_calendar_date(date) ||
+      !is_time_of_day(start) || !is_time_of_day(end)) {
     return at_report_price(
         units_for_call(date, start, end, zone, options.holidays));
+  }
+  if (options.file != nullptr) {
+    const TariffTables& tables = *options.file;
+    const RatePeriod* period = find_period(tables, carrier, date);
+    if (period == nullptr) {
+      if (carrier != find_default_carrier(tables)) return {0, Money(), false};
+      return at_report_price(units_for_call(date, start, end, zone, true));
+    }
+    const RateTable* table = find_table(tables, *period, tariff_zone);
+    if (table == nullptr) return {0, Money(), false};
+    const std::int64_t s = std::int64_t{seconds_of_day(start)} * 10;
+    return price_by_table(tables, *period, *table, tariff_zone, date, s,
+                          s + std::int64_t{call_seconds(start, end)} * 10);
   }
   const TariffPeriod* period = period_on(date);
   if (period == nullptr) {

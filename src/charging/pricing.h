@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "charging/dated_tariff.h"
+#include "charging/tariff_file.h"
 #include "common/money.h"
 #include "common/types.h"
 
@@ -15,11 +16,14 @@ namespace kalvor {
 struct TariffOptions {
   bool holidays = false;  // a call on a public holiday priced as on a Sunday
   bool dated = false;     // the tariff of the call's own day
+  // The tables of the tariff files, which price every call when given.
+  const TariffTables* file = nullptr;
 };
 
 struct Charge {
-  std::int16_t units = 0;
+  std::int64_t units = 0;  // of the report's tariffs, 16 bits
   Money money;
+  bool priced = true;  // false: no tariff of the files holds the call
 };
 
 // The kinds of the last date priced and of the day after it, kept from one
@@ -36,10 +40,24 @@ struct DayKindMemo {
 // at 23 Pfennig a unit. With it, a call that began before 1996 is priced by
 // the report's tariff with its public holidays, a later one by the tariff of
 // its day.
+// With the tables of tariff files, the call of carrier `carrier` (an index of
+// their carriers) is priced by its carrier's period of the call's first day,
+// and the table of that period for `tariff_zone`; a call of the carrier
+// declared with "-" before its first period as with `dated` before 1996. Of
+// another carrier before its first period, or in a zone its period leaves
+// out, the call is not priced.
 Charge price_call(const CallDate& date, const CallTime& start,
                   const CallTime& end, std::int16_t zone,
-                  TariffZone tariff_zone, TariffOptions options,
-                  DayKindMemo& memo);
+                  TariffZone tariff_zone, std::int16_t carrier,
+                  TariffOptions options, DayKindMemo& memo);
+
+// The charge of a call to tariff zone `zone` by `table` of `period`, from
+// `start` to `end`, tenths of a second after midnight of `date` (start <=
+// end): the walk from interval to interval.
+Charge price_by_table(const TariffTables& tables, const RatePeriod& period,
+                      const RateTable& table, TariffZone zone,
+                      const CallDate& date, std::int64_t start,
+                      std::int64_t end);
 
 }  // namespace kalvor
 

@@ -38,9 +38,10 @@ Charge price(const CallDate& date, const CallTime& start, const CallTime& end,
   static DayKindMemo shared_memo;
   DayKindMemo memo;
   const Charge alone =
-      price_call(date, start, end, zone, tariff_zone, options, memo);
+      price_call(date, start, end, zone, tariff_zone, 0, options, memo);
   const Charge shared =
-      price_call(date, start, end, zone, tariff_zone, options, shared_memo);
+      price_call(date, start, end, zone, tariff_zone, 0, options,
+                 shared_memo);
   EXPECT_EQ(alone.units, shared.units);
   EXPECT_EQ(alone.money, shared.money);
   return alone;
@@ -477,7 +478,7 @@ TEST(PriceCall, OneMemoForTheCallsOfManyDays) {
   DayKindMemo memo;
   for (const Case& c : calls) {
     const Charge charge = price_call(c.date, c.start, c.end, zone_of(c.zone),
-                                     c.zone, {false, true}, memo);
+                                     c.zone, 0, {false, true}, memo);
     EXPECT_EQ(charge.units, c.units) << c.label;
     EXPECT_EQ(charge.money, money_of_tenth_pfennigs(c.money)) << c.label;
   }

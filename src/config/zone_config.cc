@@ -132,4 +132,24 @@ TariffZone tariff_zone_of_number(const ZoneTable& zones, std::int16_t zone,
              : TariffZone::kFern;
 }
 
+NumberCarrier carrier_of_number(const CarrierTable& carriers,
+                                const char* number) {
+  NumberCarrier dialled = {carriers.default_carrier, number};
+  std::size_t longest = 0;
+  for (std::int16_t i = 0; i < carriers.count; ++i) {
+    const CarrierPrefix& prefix =
+        carriers.prefixes[static_cast<std::size_t>(i)];
+    const std::size_t length = std::strlen(prefix.digits.data());
+    if (length > longest &&
+        std::strncmp(number, prefix.digits.data(), length) == 0) {
+      longest = length;
+      dialled.carrier = prefix.carrier;
+    }
+  }
+  const char* rest = number + longest;
+  while (longest > 0 && (*rest == ' ' || *rest == '\t')) ++rest;
+  dialled.rest = rest;
+  return dialled;
+}
+
 }  // namespace kalvor

@@ -47,6 +47,31 @@ std::int16_t zone_of_number(const ZoneTable& zones, const char* number);
 TariffZone tariff_zone_of_number(const ZoneTable& zones, std::int16_t zone,
                                  const char* number);
 
+// The dialling prefixes of the carriers that the tariff files declare: a
+// carrier's number begins with its prefix, then the number as dialled
+// without one.
+struct CarrierPrefix {
+  std::array<char, 9> digits{};  // 3 to 8 digits and NUL
+  std::int16_t carrier = 0;
+};
+struct CarrierTable {
+  static constexpr std::size_t kCapacity = 64;
+  std::array<CarrierPrefix, kCapacity> prefixes{};
+  std::int16_t count = 0;
+  std::int16_t default_carrier = 0;  // of a number that no prefix begins
+};
+
+struct NumberCarrier {
+  std::int16_t carrier;
+  const char* rest;  // in the number, after the prefix and its blanks
+};
+
+// The carrier whose prefix is the longest that begins `number`, and the rest
+// of the number after that prefix and the spaces and tabs after it; the
+// default carrier and the whole number when no prefix begins it.
+NumberCarrier carrier_of_number(const CarrierTable& carriers,
+                                const char* number);
+
 }  // namespace kalvor
 
 #endif  // KALVOR_CONFIG_ZONE_CONFIG_H_

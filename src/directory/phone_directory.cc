@@ -160,6 +160,17 @@ void load_directory(Stream& file, TerminalKind kind, const ZoneTable& zones,
   }
 }
 
+void give_carriers(PhoneDirectory& directory, const ZoneTable& zones,
+                   const CarrierTable& carriers) {
+  for (std::int16_t i = 0; i < directory.count; ++i) {
+    DirectoryEntry& entry = directory.entries[static_cast<std::size_t>(i)];
+    const NumberCarrier dialled = carrier_of_number(carriers, entry.number.data());
+    entry.carrier = dialled.carrier;
+    entry.zone = zone_of_number(zones, dialled.rest);
+    entry.tariff_zone = tariff_zone_of_number(zones, entry.zone, dialled.rest);
+  }
+}
+
 void index_directory(PhoneDirectory& directory) {
   std::sort(directory.entries.begin(),
             directory.entries.begin() + directory.count, name_before);

@@ -36,6 +36,7 @@ struct DirectoryEntry {
   std::array<char, 22> number{};               // at most 21 bytes and NUL
   std::int16_t zone = 0;                       // 0, 1 or 2
   TariffZone tariff_zone = TariffZone::kCity;  // from 1996 on
+  std::int16_t carrier = 0;  // of the tariff files, by the number's prefix
 };
 
 // Sorted by name, as unsigned bytes, once loaded.
@@ -62,6 +63,11 @@ const DirectoryFormat& directory_format(TerminalKind kind);
 // wherever it stopped.
 void load_directory(Stream& file, TerminalKind kind, const ZoneTable& zones,
                     PhoneDirectory& directory);
+
+// Gives every entry the carrier whose prefix begins its number, and the
+// zones of the number after that prefix.
+void give_carriers(PhoneDirectory& directory, const ZoneTable& zones,
+                   const CarrierTable& carriers);
 
 // Sorts the entries in use by name and indexes them for find_entry.
 void index_directory(PhoneDirectory& directory);

@@ -3,11 +3,14 @@
 #include "driver/command_line.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "common/text.h"
 
 namespace kalvor {
 namespace {
+
+constexpr std::string_view kTariffOption = "--tariff";
 
 // "/dtt.mm.jj-tt.mm.jj": the separators at 4, 7, 10, 13 and 16 may be any
 // characters; the six numbers are read from position 2 on.
@@ -67,6 +70,28 @@ LongOptions read_long_options(int count, const char* const* arguments) {
     if (std::strcmp(argument, "--holidays") == 0) options.holidays = true;
     if (std::strcmp(argument, "--dated") == 0) options.dated = true;
     if (std::strcmp(argument, "--html") == 0) options.html = true;
+    if (std::strcmp(argument, "--euro") == 0) options.euro = true;
+    if (std::strcmp(argument, "--show-tariff") == 0) options.show_tariff = true;
+    const std::string_view text = argument;
+    const char* file = nullptr;
+    if (text == kTariffOption) {
+      const bool named = i + 1 < count && std::strcmp(arguments[i + 1], "--") != 0;
+      if (named) file = arguments[++i];
+      if (!named) options.tariff_without_file = true;
+    } else if (text.substr(0, kTariffOption.size() + 1) == "--tariff=") {
+      file = argument + kTariffOption.size() + 1;
+      if (*file == '\0') {
+        options.tariff_without_file = true;
+        file = nullptr;
+      }
+    }
+    if (file != nullptr) {
+      if (options.tariff_file_count == options.tariff_files.size()) {
+        options.tariff_files_over = true;
+      } else {
+        options.tariff_files[options.tariff_file_count++] = file;
+      }
+    }
   }
   return options;
 }
@@ -92,6 +117,11 @@ ParseResult parse_command_line(int count, const char* const* arguments,
         case '-':
           // Exactly "--": what follows are file names.
           names_only = argument[2] == '\0';
+          // The tariff file's name is no log's.
+          if (argument == kTariffOption && i + 1 < count &&
+              std::strcmp(arguments[i + 1], "--") != 0) {
+            ++i;
+          }
           break;
         default:
           break;

@@ -47,6 +47,9 @@ struct ParseResult {
 // The terminal program's own directory and log names.
 void set_default_names(TerminalKind kind, FileNames& names);
 
+// The most tariff files that one command line names.
+inline constexpr std::size_t kMaxTariffFiles = 32;
+
 // The long options, each an exact argument before any "--".
 struct LongOptions {
   Outcome info = Outcome::kRun;  // kHelp or kVersion: the first of them
@@ -56,11 +59,20 @@ struct LongOptions {
   bool holidays = false;  // --holidays: public holidays at the cheap rate
   bool dated = false;     // --dated: the tariff of each call's own day
   bool html = false;      // --html: the report as a page
+  bool euro = false;      // --euro: every amount in euros
+  bool show_tariff = false;  // --show-tariff: the tariff text, no report
+  // --tariff=FILE and --tariff FILE, in order; `tariff_without_file` when one
+  // names none ("--tariff=", or "--tariff" last or before "--"), and
+  // `tariff_files_over` when more than kMaxTariffFiles are named.
+  std::array<const char*, kMaxTariffFiles> tariff_files{};
+  std::size_t tariff_file_count = 0;
+  bool tariff_without_file = false;
+  bool tariff_files_over = false;
 };
 
 // Looks for the long options among the arguments before any "--". Any other
 // argument that begins with "--" is left to parse_command_line, which passes
-// over it.
+// over it, and over the argument after a "--tariff".
 LongOptions read_long_options(int count, const char* const* arguments);
 
 // Reads the arguments after the program's name from left to right. Stops at

@@ -2,7 +2,9 @@
 // telephone charge units and Deutsche Mark, and prints a report.
 #include <array>
 #include <cstdio>
+#include <string_view>
 
+#include "charging/tariff_file.h"
 #include "common/file_access.h"
 #include "common/output.h"
 #include "common/platform.h"
@@ -74,6 +76,103 @@ constexpr const char* kUsage =
     "zu \x94"
     "ffnen oder Ausgabe nicht zu schreiben.\n";
 
+// The tariff files of a run: their tables and faults, and room for the
+// bytes of one file at a time.
+struct TariffRun {
+  TariffTables tables;
+  TariffMessages messages;
+  std::array<char, kMaxTariffFileSize + 1> text;
+};
+
+// Reads the whole file `name` into `text`, at most its size; the file is
+// found regardless of letter case, and one that cannot be opened ends the
+// program with the message on `messages`. Returns the bytes read.
+std::size_t read_whole(Stream& file, const char* name, char* text,
+                       std::size_t size, const Output& messages) {
+  open_shared(file, name, "rb", messages);
+  std::size_t length = 0;
+  while (length < size) {
+    const std::size_t got = file.read(text + length, size - length);
+    if (got == 0) break;
+    length += got;
+  }
+  file.close();
+  return length;
+}
+
+// Reads the built-in tariff text and the tariff files into `run`. Returns 0
+// when they gave no message, else 1 after listing them on `errors`.
+int read_tariffs(const LongOptions& options, TariffRun& run, Stream& file,
+                 const Output& open_messages, const Output& errors) {
+  read_tariff_file(builtin_tariff_text(), kBuiltinTariffName, run.tables,
+                   run.messages);
+  for (std::size_t i = 0; i < options.tariff_file_count; ++i) {
+    const char* name = options.tariff_files[i];
+    const std::size_t length = read_whole(file, name, run.text.data(),
+                                          run.text.size(), open_messages);
+    read_tariff_file(std::string_view(run.text.data(), length), name,
+                     run.tables, run.messages);
+  }
+  if (run.messages.count == 0) return 0;
+  write_tariff_messages(run.messages, errors);
+  return 1;
+}
+
+// --show-tariff: the built-in text as compiled in, then each file after a
+// line "; FILE", byte for byte.
+void show_tariffs(const LongOptions& options, TariffRun& run, Stream& file,
+                  const Output& out) {
+  const std::string_view builtin = builtin_tariff_text();
+  write_bytes(out, builtin.data(), builtin.size());
+  const Output errors(stderr, out.encoding);
+  for (std::size_t i = 0; i < options.tariff_file_count; ++i) {
+    const char* name = options.tariff_files[i];
+    const std::size_t length = read_whole(file, name, run.text.data(),
+                                          run.text.size(), errors);
+    write_bytes(out, "; ", 2);
+    write_bytes(out, name, std::string_view(name).size());
+    write_bytes(out, "\n", 1);
+    write_bytes(out, run.text.data(), length);
+  }
+}
+
+// The carriers' prefixes as the directory looks them up.
+CarrierTable carrier_table(const TariffTables& tables) {
+  CarrierTable carriers;
+  carriers.default_carrier = find_default_carrier(tables);
+  for (std::int16_t i = 0; i < tables.carrier_count; ++i) {
+    const TariffCarrier& carrier = tables.carriers[static_cast<std::size_t>(i)];
+    if (carrier.prefix[0] == '\0' ||
+        static_cast<std::size_t>(carriers.count) == carriers.prefixes.size()) {
+      continue;
+    }
+    CarrierPrefix& prefix =
+        carriers.prefixes[static_cast<std::size_t>(carriers.count++)];
+    std::copy(carrier.prefix.begin(), carrier.prefix.end(),
+              prefix.digits.begin());
+    prefix.carrier = i;
+  }
+  return carriers;
+}
+
+// The summary's table of carriers, with tariff files.
+void name_carriers(Summary& summary, const TariffTables* tables) {
+  if (tables == nullptr) return;
+  summary.by_carrier = true;
+  for (std::int16_t i = 0; i < tables->carrier_count; ++i) {
+    const TariffCarrier& carrier = tables->carriers[static_cast<std::size_t>(i)];
+    const auto place = static_cast<std::size_t>(i);
+    summary.carrier_ids[place] = carrier.id;
+    summary.carrier_labels[place] = {};
+    if (carrier.name[0] != '\0') {
+      summary.carrier_labels[place] = carrier.name;
+    } else {
+      std::copy(carrier.id.begin(), carrier.id.end(),
+                summary.carrier_labels[place].begin());
+    }
+  }
+}
+
 // A name the user gave, as a message shows it.
 void write_name(const Output& out, const char* name) {
   const std::string_view shown =
@@ -113,6 +212,7 @@ void scan(Scanning& run, CallOutputs& outputs) {
   CallOutputs outputs{run.stats, run.currency};
   if (listing) outputs.list = &run.out;
   outputs.summary = &summary;
+  name_carriers(summary, run.options.tariff.file);
   scan(run, outputs);
   print_report(run.out, run.stats, run.currency);
   print_summary(run.out, summary, run.directory, run.currency);
@@ -120,8 +220,18 @@ void scan(Scanning& run, CallOutputs& outputs) {
 
 [[gnu::noinline]] void write_records(Scanning& run) {
   CsvWriter csv;
-  csv.money_places = run.options.tariff.dated ? 3 : 2;
+  const TariffTables* tables = run.options.tariff.file;
+  csv.money_places = tables != nullptr || run.currency == Currency::kEur ? 6
+                     : run.options.tariff.dated                          ? 3
+                                                                         : 2;
   csv.currency = run.currency;
+  if (tables != nullptr) {
+    for (std::int16_t i = 0; i < tables->carrier_count; ++i) {
+      csv.carrier_ids[static_cast<std::size_t>(i)] =
+          tables->carriers[static_cast<std::size_t>(i)].id;
+    }
+    csv.carriers = true;
+  }
   start_csv(csv, run.out, run.directory);
   CallOutputs outputs{run.stats, run.currency};
   outputs.csv = &csv;
@@ -133,6 +243,8 @@ void scan(Scanning& run, CallOutputs& outputs) {
   HtmlPage page;
   Summary summary;
   page.currency = run.currency;
+  name_carriers(summary, run.options.tariff.file);
+  if (summary.by_carrier) page.carrier_labels = &summary.carrier_labels;
   start_page(page, run.out, run.directory, log_name, listing,
              run.options.tariff.dated);
   CallOutputs outputs{run.stats, run.currency};
@@ -145,7 +257,7 @@ void scan(Scanning& run, CallOutputs& outputs) {
 // Runs the program on its arguments and returns the exit code. What goes to
 // standard output is gathered in `standard_output`.
 int run(int count, const char* const* arguments,
-        OutputBuffer& standard_output) {
+        OutputBuffer& standard_output, TariffRun& tariffs) {
   const LongOptions options = read_long_options(count, arguments);
   const Encoding encoding =
       options.utf8 ? Encoding::kUtf8 : Encoding::kCodePage437;
@@ -177,9 +289,33 @@ int run(int count, const char* const* arguments,
   // error.
   const bool document = options.csv || options.html;
   const Output messages = document ? Output(stderr, Encoding::kUtf8) : out;
+  const Output tariff_messages(
+      stderr, document ? Encoding::kUtf8 : encoding);
+  if (options.tariff_without_file) {
+    write_text(tariff_messages, "--tariff ohne Datei\n");
+    return 1;
+  }
+  if (options.tariff_files_over) {
+    print(tariff_messages, "Mehr als %d Tarifdateien\n",
+          static_cast<int>(kMaxTariffFiles));
+    return 1;
+  }
 
-  // One stream reads the configuration, the directory and the log in turn.
+  // One stream reads the tariff files, the configuration, the directory and
+  // the log in turn.
   Stream file;
+  const bool by_tariff_files = options.tariff_file_count > 0;
+  if (by_tariff_files || options.show_tariff) {
+    if (read_tariffs(options, tariffs, file,
+                     options.show_tariff ? tariff_messages : messages,
+                     tariff_messages) != 0) {
+      return 1;
+    }
+    if (options.show_tariff) {
+      show_tariffs(options, tariffs, file, out);
+      return 0;
+    }
+  }
   ZoneTable zones;
   TerminalKind kind = TerminalKind::NONE;
   open_shared(file, kConfigurationName, "rt", messages);
@@ -214,13 +350,18 @@ int run(int count, const char* const* arguments,
   PhoneDirectory directory;
   open_shared(file, names.directory_name.data(), "rb", messages);
   load_directory(file, kind, zones, directory);
+  if (by_tariff_files) {
+    give_carriers(directory, zones, carrier_table(tariffs.tables));
+  }
   open_shared(file, names.usage_log_name.data(), "rt", messages);
 
   const bool listing = command.switches.list != 0;
   Scanning run{file, kind, {}, directory, stats, out, messages};
   run.options.quiet = command.switches.quiet != 0;
   run.options.tariff.holidays = options.holidays;
-  run.options.tariff.dated = options.dated;
+  run.options.tariff.dated = options.dated || by_tariff_files;
+  if (by_tariff_files) run.options.tariff.file = &tariffs.tables;
+  run.currency = options.euro ? Currency::kEur : Currency::kDm;
   if (options.csv) {
     write_records(run);
   } else if (options.html) {
@@ -255,7 +396,11 @@ int main(int argc, char** argv) {
   std::setvbuf(stderr, message_buffer.data(), _IOFBF, message_buffer.size());
   kalvor::prepare_standard_streams();
   char** arguments = kalvor::program_arguments(argc, argv);
-  const int code = kalvor::run(argc - 1, arguments + 1, standard_output);
+  // The tariff files' tables are large, and static rather than on a stack
+  // that may be small; they are touched only when a tariff file is read.
+  static kalvor::TariffRun tariffs;
+  const int code =
+      kalvor::run(argc - 1, arguments + 1, standard_output, tariffs);
   kalvor::flush_output(standard_output);
   kalvor::exit_program(code);
 }

@@ -16,6 +16,7 @@ namespace {
 constexpr std::int16_t kMaxLine = 80;
 constexpr std::size_t kFieldWidth = 8;  // "hh:mm:ss", "yy-mm-dd", "mm-dd-yy"
 constexpr std::string_view kMissingEntry = "Kein Eintrag f\x81r: '";
+constexpr std::string_view kMissingTariff = "Kein Tarif f\x81r: '";
 
 // Telix: date at 0, time at 10, keyword at 20, name at 37, elapsed at 40.
 constexpr std::size_t kTelixDateColumn = 0;
@@ -106,18 +107,7 @@ struct Scan {
   bool connect(const Line& line, std::size_t column) {
     entry = find_entry(directory, line.rest(column));
     if (entry == nullptr) {
-      if (!options.quiet) {
-        // One write for the message, which may go to a stream of its own.
-        const std::string_view name = line.rest(column);
-        std::array<char, kMissingEntry.size() + kMaxLine + 2> message;
-        char* end = std::copy(kMissingEntry.begin(), kMissingEntry.end(),
-                              message.data());
-        end = std::copy(name.begin(), name.end(), end);
-        *end++ = '\'';
-        *end++ = '\n';
-        write_text(messages, message.data(),
-                   static_cast<std::size_t>(end - message.data()));
-      }
+      if (!options.quiet) report(kMissingEntry, line.rest(column));
       return false;
     }
     zone = entry->zone;
@@ -125,14 +115,31 @@ struct Scan {
     return true;
   }
 
+  // "<what>'<name>'", in one write, since it may go to a stream of its own.
+  void report(std::string_view what, std::string_view name) {
+    std::array<char, kMissingEntry.size() + kMaxLine + 2> message;
+    char* end = std::copy(what.begin(), what.end(), message.data());
+    end = std::copy(name.begin(), name.end(), end);
+    *end++ = '\'';
+    *end++ = '\n';
+    write_text(messages, message.data(),
+               static_cast<std::size_t>(end - message.data()));
+  }
+
   void price() {
-    const Charge charge = price_call(date, start, end, zone, tariff_zone,
-                                     options.tariff, day_kinds);
+    const Charge charge =
+        price_call(date, start, end, zone, tariff_zone, entry->carrier,
+                   options.tariff, day_kinds);
+    if (!charge.priced) {
+      // Said also with /i: the station is known, its tariff is not.
+      report(kMissingTariff, entry->name.data());
+      return;
+    }
     const auto place =
         static_cast<std::int16_t>(entry - directory.entries.data());
     record_call(outputs,
                 {entry, place, date, start, end, call_seconds(start, end), zone,
-                 charge.units, charge.money});
+                 charge.units, charge.money, entry->carrier});
     last = charge;
   }
 };

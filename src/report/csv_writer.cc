@@ -30,9 +30,10 @@ char* put_station(char* out, const DirectoryEntry& entry) {
 // Everything but the station's fields, which `station` writes.
 char* put_call_money(char* p, const CsvWriter& csv, const PricedCall& call) {
   p = put_money(p, call.money, csv.currency, csv.money_places);
-  if (csv.carrier_ids != nullptr) {
+  if (csv.carriers) {
     *p++ = ',';
-    const char* id = csv.carrier_ids[call.carrier].data();
+    const char* id =
+        csv.carrier_ids[static_cast<std::size_t>(call.carrier)].data();
     const std::size_t length = std::strlen(id);
     std::memcpy(p, id, length);
     p += length;
@@ -126,7 +127,7 @@ void start_csv(CsvWriter& csv, const Output& out,
   const std::string_view head = kCsvHeader.substr(0, kCsvHeader.size() - 3);
   write_bytes(csv.out, head.data(), head.size());
   write(csv.out, csv.currency == Currency::kEur ? "eur" : "dm");
-  if (csv.carrier_ids != nullptr) write(csv.out, ",carrier");
+  if (csv.carriers) write(csv.out, ",carrier");
   write(csv.out, "\n");
 }
 

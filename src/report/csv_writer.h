@@ -20,6 +20,7 @@ inline constexpr std::string_view kCsvHeader =
 
 // A carrier's id in the last column: at most 16 bytes.
 inline constexpr std::size_t kMaxCsvCarrier = 16;
+inline constexpr std::size_t kMaxCsvCarriers = 64;
 
 // The name and number fields of an entry, quoted and in UTF-8: each byte
 // three at most, and the quotes around each.
@@ -39,7 +40,9 @@ struct CsvWriter {
   Currency currency = Currency::kDm;
   // With a tariff file, a last column "carrier": the id of each call's
   // carrier, `carrier_ids[call.carrier]`.
-  const std::array<char, kMaxCsvCarrier + 1>* carrier_ids = nullptr;
+  bool carriers = false;
+  std::array<std::array<char, kMaxCsvCarrier + 1>, kMaxCsvCarriers>
+      carrier_ids{};
   std::array<std::array<char, kMaxCsvStation>, PhoneDirectory::kCapacity>
       stations;
   std::array<std::uint8_t, PhoneDirectory::kCapacity> station_lengths{};

@@ -435,6 +435,24 @@ void write_stations(const Output& page, const Summary& summary,
   write(page, "</tbody>\n</table>\n</section>\n");
 }
 
+void write_carriers(const Output& page, const Summary& summary,
+                    Currency currency) {
+  write(page, "<section id=\"anbieter\">\n<h2>Anbieter</h2>\n");
+  write_values_head(page, "carriers", "Anbieter", currency);
+  CarrierOrder order;
+  const std::size_t count = carrier_order(summary, order);
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto carrier = static_cast<std::size_t>(order[i]);
+    const std::string_view name = summary.carrier_labels[carrier].data();
+    std::array<char, 40 * kMaxMarkupPerByte> label;
+    const std::size_t length =
+        markup_from_cp437(name.data(), name.size(), label.data());
+    write_values_row(page, std::string_view(label.data(), length),
+                     summary.carriers[carrier], currency);
+  }
+  write(page, "</tbody>\n</table>\n</section>\n");
+}
+
 void write_zones(const Output& page, const Summary& summary,
                  const PhoneDirectory& directory, Currency currency) {
   write(page, "<section id=\"zone\">\n<h2>Zone</h2>\n");
@@ -453,7 +471,7 @@ bool is_known(const PricedCall& call) {
 
 // The row of a call, its line feed included; returns its length. `out` has
 // room for kMaxCallRow bytes.
-constexpr std::size_t kMaxCallRow = 256 + kMaxStation;
+constexpr std::size_t kMaxCallRow = 256 + kMaxStation + 40 * kMaxMarkupPerByte;
 std::size_t format_call_row(const HtmlPage& page, const PricedCall& call,
                             char* out) {
   char* p = put_text(out, "<tr><td>");
@@ -491,6 +509,12 @@ std::size_t format_call_row(const HtmlPage& page, const PricedCall& call,
   p = put_decimal(p, call.units);
   p = put_text(p, "</td><td>");
   p = put_money(p, call.money, page.currency, 2);
+  if (page.carrier_labels != nullptr) {
+    p = put_text(p, "</td><td>");
+    const std::string_view label =
+        (*page.carrier_labels)[static_cast<std::size_t>(call.carrier)].data();
+    p += markup_from_cp437(label.data(), label.size(), p);
+  }
   p = put_text(p, "</td></tr>\n");
   return static_cast<std::size_t>(p - out);
 }
@@ -523,6 +547,7 @@ void start_page(HtmlPage& page, const Output& out,
   if (listing) {
     write(page.out, kCallsHead);
     write(page.out, currency_name(page.currency));
+    if (page.carrier_labels != nullptr) write(page.out, "</th><th>Anbieter");
     write(page.out, kHeadEnd);
   }
 }
@@ -554,6 +579,7 @@ void finish_page(HtmlPage& page, const UnitStatistics& stats,
   write_months(out, summary, page.calls > 0, page.currency);
   write_stations(out, summary, directory, page.currency);
   write_zones(out, summary, directory, page.currency);
+  if (summary.by_carrier) write_carriers(out, summary, page.currency);
   write(out, "</body>\n</html>\n");
 }
 

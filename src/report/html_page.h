@@ -30,6 +30,10 @@ struct HtmlPage {
   bool listing = false;       // the table of every call
   bool dated = false;         // priced by the tariff of each call's day
   Currency currency = Currency::kDm;  // of every amount
+  // With tariff files, the labels of the carriers, a column of the calls
+  // table and a table of their own; lives as long as the page.
+  const std::array<std::array<char, 41>, kSummaryCarriers>* carrier_labels =
+      nullptr;
   std::array<std::array<char, kPageStationRoom>, PhoneDirectory::kCapacity>
       stations;
   std::array<std::uint8_t, PhoneDirectory::kCapacity> station_lengths{};

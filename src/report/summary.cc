@@ -90,6 +90,19 @@ void print_zones(const Output& out, const Summary& summary,
   }
 }
 
+void print_carriers(const Output& out, const Summary& summary,
+                    Currency currency) {
+  print_header(out, "Anbieter", currency);
+  CarrierOrder order;
+  const std::size_t count = carrier_order(summary, order);
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto carrier = static_cast<std::size_t>(order[i]);
+    print_values(out, summary.carrier_labels[carrier].data(),
+                 summary.carriers[carrier], currency);
+    write_text(out, "\n");
+  }
+}
+
 }  // namespace
 
 int summary_year_slot(std::int16_t year) {
@@ -110,6 +123,10 @@ void count_in_summary(Summary& summary, const PricedCall& call) {
   if (call.place >= 0 &&
       static_cast<std::size_t>(call.place) < summary.stations.size()) {
     add(summary.stations[static_cast<std::size_t>(call.place)], one);
+  }
+  if (summary.by_carrier && call.carrier >= 0 &&
+      static_cast<std::size_t>(call.carrier) < summary.carriers.size()) {
+    add(summary.carriers[static_cast<std::size_t>(call.carrier)], one);
   }
 }
 
@@ -161,6 +178,30 @@ std::size_t station_order(const Summary& summary,
   return called;
 }
 
+std::size_t carrier_order(const Summary& summary, CarrierOrder& order) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < summary.carriers.size(); ++i) {
+    if (summary.carriers[i].calls > 0) {
+      order[count++] = static_cast<std::int16_t>(i);
+    }
+  }
+  std::sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(count),
+            [&](std::int16_t a, std::int16_t b) {
+              const auto ia = static_cast<std::size_t>(a);
+              const auto ib = static_cast<std::size_t>(b);
+              const SummaryCounters& ca = summary.carriers[ia];
+              const SummaryCounters& cb = summary.carriers[ib];
+              const int money = compare_money(ca.money, cb.money);
+              if (money != 0) return money > 0;
+              if (ca.units != cb.units) return ca.units > cb.units;
+              const int ids = std::strcmp(summary.carrier_ids[ia].data(),
+                                          summary.carrier_ids[ib].data());
+              if (ids != 0) return ids < 0;
+              return a < b;
+            });
+  return count;
+}
+
 std::array<SummaryCounters, 3> zone_rows(const Summary& summary,
                                          const PhoneDirectory& directory) {
   std::array<SummaryCounters, 3> zones{};
@@ -180,6 +221,7 @@ void print_summary(const Output& out, const Summary& summary,
   print_months(out, summary, currency);
   print_stations(out, summary, directory, currency);
   print_zones(out, summary, directory, currency);
+  if (summary.by_carrier) print_carriers(out, summary, currency);
 }
 
 }  // namespace kalvor

@@ -28,10 +28,18 @@ inline constexpr std::size_t kSummaryYears = 1 + 9 + 100;
 // The slot of `year`, or -1 for a year that no log gives.
 int summary_year_slot(std::int16_t year);
 
+inline constexpr std::size_t kSummaryCarriers = 64;
+
 struct Summary {
   std::array<SummaryCounters, kSummaryYears * 12> months{};
   // Indexed by the entry's place in the sorted directory.
   std::array<SummaryCounters, PhoneDirectory::kCapacity> stations{};
+  // With tariff files, by the call's carrier: its label (the carrier's name,
+  // or its id without one) and id, NUL-terminated, in code page 437.
+  bool by_carrier = false;
+  std::array<SummaryCounters, kSummaryCarriers> carriers{};
+  std::array<std::array<char, 41>, kSummaryCarriers> carrier_labels{};
+  std::array<std::array<char, 17>, kSummaryCarriers> carrier_ids{};
 };
 
 // Adds a call. A month outside 1 to 12, or a year that has no slot, has no
@@ -49,6 +57,11 @@ using StationOrder = std::array<std::int16_t, PhoneDirectory::kCapacity>;
 std::size_t station_order(const Summary& summary,
                           const PhoneDirectory& directory, StationOrder& order);
 
+// The carriers with calls, most money first, then most units, then by id;
+// returns how many.
+using CarrierOrder = std::array<std::int16_t, kSummaryCarriers>;
+std::size_t carrier_order(const Summary& summary, CarrierOrder& order);
+
 // Zones 0 to 2, each the sum of its stations, and their labels "Zone 0" to
 // "Zone 2".
 std::array<SummaryCounters, 3> zone_rows(const Summary& summary,
@@ -60,7 +73,8 @@ std::array<char, 32> call_length(std::int64_t seconds);
 
 // The three tables: "Monat" with a bar of up to 12 blocks for each month
 // that has calls, "Gegenstelle" for each station called, most money first,
-// and "Zone" for zones 0 to 2, each the sum of its stations.
+// and "Zone" for zones 0 to 2, each the sum of its stations; by carrier,
+// "Anbieter" for each carrier with calls.
 void print_summary(const Output& out, const Summary& summary,
                    const PhoneDirectory& directory, Currency currency);
 
