@@ -1,6 +1,8 @@
 // Choosing the tariff of a call.
 #include "charging/pricing.h"
 
+#include <algorithm>
+
 #include "charging/dated_tariff.h"
 #include "charging/tariff.h"
 #include "common/calendar.h"
@@ -71,35 +73,43 @@ class RowFinder {
 Charge price_by_table(const TariffTables& tables, const RatePeriod& period,
                       const RateTable& table, TariffZone zone,
                       const CallDate& date, std::int64_t start,
-                      std::int64_t end) {
+                      std::int64_t end, Walk walk) {
   const bool units = table.billing == Billing::kUnits;
   const bool upto = table.counting == Counting::kUpto;
+  const bool first_band = table.banding == Banding::kFirst;
+  const auto z = static_cast<std::size_t>(zone);
   RowFinder rows(tables, period, table, date);
   const RateRow* first = rows.at(start);
+  // An interval is charged while it begins before `limit`; the first always.
+  const std::int64_t limit = upto ? end + 1 : end;
   std::int64_t count = 0;
   std::int64_t unit_money = 0;    // millionths
   std::int64_t minute_money = 0;  // millionths times seconds per minute
-  for (std::int64_t p = start; count == 0 || (upto ? p <= end : p < end);
-       ++count) {
-    const RateRow* row = table.banding == Banding::kFirst ? first : rows.at(p);
+  for (std::int64_t p = start; count == 0 || p < limit;) {
+    const RateRow* row = first_band ? first : rows.at(p);
     if (row == nullptr) break;  // a gap, which a table read clean has not
-    const std::int64_t cell = row->cells[static_cast<std::size_t>(zone)];
-    std::int64_t length;
-    if (units) {
-      length = cell;
-      unit_money += table.unit_price;
-    } else {
-      const std::int64_t seconds =
-          count == 0 ? table.first_block : table.next_block;
-      length = seconds * 10;
-      minute_money += cell * seconds;
-    }
+    const std::int64_t cell = row->cells[z];
+    const std::int64_t seconds =
+        units ? 0 : (count == 0 ? table.first_block : table.next_block);
+    const std::int64_t length = units ? cell : seconds * 10;
     if (length <= 0) break;
-    p += length;
+    // The intervals of this length that begin in the row's stretch: the
+    // plain walk takes one at a time, the usual way all at once.
+    std::int64_t n = 1;
+    if (walk == Walk::kByStretch && count > 0) {
+      const std::int64_t stretch_end =
+          first_band ? limit
+                     : p - p % kTenthsPerDay + row->end * kTenthsPerMinute;
+      const std::int64_t before = std::min(stretch_end, limit);
+      if (before > p) n = (before - p + length - 1) / length;
+    }
+    count += n;
+    unit_money += units ? n * table.unit_price : 0;
+    minute_money += n * cell * seconds;
+    p += n * length;
   }
   // Exact in millionths, the half rounded up where the minutes leave a part.
-  const std::int64_t money =
-      unit_money + (minute_money + 30) / 60 + table.fee;
+  const std::int64_t money = unit_money + (minute_money + 30) / 60 + table.fee;
   return {units ? count : 0, in_currency(period, money), true};
 }
 
@@ -123,7 +133,8 @@ Charge price_call(const CallDate& date, const CallTime& start,
     if (table == nullptr) return {0, Money(), false};
     const std::int64_t s = std::int64_t{seconds_of_day(start)} * 10;
     return price_by_table(tables, *period, *table, tariff_zone, date, s,
-                          s + std::int64_t{call_seconds(start, end)} * 10);
+                          s + std::int64_t{call_seconds(start, end)} * 10,
+                          kPlainPaths ? Walk::kByInterval : Walk::kByStretch);
   }
   const TariffPeriod* period = period_on(date);
   if (period == nullptr) {

@@ -51,13 +51,17 @@ Charge price_call(const CallDate& date, const CallTime& start,
                   TariffZone tariff_zone, std::int16_t carrier,
                   TariffOptions options, DayKindMemo& memo);
 
+// How price_by_table goes: from interval to interval, which defines the
+// charge, or a stretch of a row at a time, which gives the same faster.
+enum class Walk : std::uint8_t { kByInterval, kByStretch };
+
 // The charge of a call to tariff zone `zone` by `table` of `period`, from
 // `start` to `end`, tenths of a second after midnight of `date` (start <=
-// end): the walk from interval to interval.
+// end).
 Charge price_by_table(const TariffTables& tables, const RatePeriod& period,
                       const RateTable& table, TariffZone zone,
                       const CallDate& date, std::int64_t start,
-                      std::int64_t end);
+                      std::int64_t end, Walk walk);
 
 }  // namespace kalvor
 

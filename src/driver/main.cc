@@ -26,8 +26,10 @@ constexpr const char* kVersion = "kalvor " KALVOR_VERSION "\n";
 // German, in code page 437 like every text of the program.
 constexpr const char* kUsage =
     "Aufruf: kalvor [/l] [/i] [/dtt.mm.jj-tt.mm.jj] [--utf8] [--holidays]\n"
-    "               [--dated] [--csv | --summary | --html] [Protokoll]\n"
+    "               [--dated] [--tariff Datei]... [--euro]\n"
+    "               [--csv | --summary | --html] [Protokoll]\n"
     "        kalvor [Schalter] -- Protokoll\n"
+    "        kalvor [--tariff Datei]... --show-tariff\n"
     "\n"
     "Berechnet die Telefoneinheiten und Geb\x81hren der Modemverbindungen im\n"
     "Protokoll des Terminalprogramms und gibt eine \x9a"
@@ -54,6 +56,12 @@ constexpr const char* kUsage =
     "                       bis 1995 23 Pfennig je Einheit, ab 1996 die "
     "Tarife\n"
     "                       zu 12 Pfennig mit ihren Zonen und Zeiten\n"
+    "  --tariff Datei       jede Verbindung nach den eingebauten Tarifen und\n"
+    "                       der Tarifdatei berechnen (auch --tariff=Datei,\n"
+    "                       mehrmals; wie --dated), Anbieter nach Vorwahl\n"
+    "  --show-tariff        die eingebauten Tarife als Tarifdatei ausgeben,\n"
+    "                       als Vorlage f\x81r eigene\n"
+    "  --euro               alle Betr\x84ge in Euro statt DM\n"
     "  --summary            nach der \x9a"
     "bersicht Tabellen nach Monat, Gegenstelle\n"
     "                       und Zone\n"
@@ -72,9 +80,10 @@ constexpr const char* kUsage =
     "\n"
     "R\x81"
     "ckgabewerte: 0 fertig; 1 kein Terminalprogramm, Zeitraum falsch,\n"
-    "Dateiname zu lang oder --csv mit --summary oder --html; 255 Datei nicht\n"
-    "zu \x94"
-    "ffnen oder Ausgabe nicht zu schreiben.\n";
+    "Dateiname zu lang, --csv mit --summary oder --html oder ein Fehler in\n"
+    "einer Tarifdatei; 255 Datei nicht zu \x94"
+    "ffnen oder Ausgabe nicht zu\n"
+    "schreiben.\n";
 
 // The tariff files of a run: their tables and faults, and room for the
 // bytes of one file at a time.
