@@ -34,12 +34,15 @@ TEST(Completion, SwitchesOptionsAndFileNames) {
     std::string offered;
   } cases[] = {
       {{"/"}, "/d\n/i\n/l\n"},
-      {{"--s"}, "--summary\n"},
+      {{"--s"}, "--show-tariff\n--summary\n"},
       {{"--h"}, "--help\n--holidays\n--html\n"},
       {{"/l", "--u"}, "--utf8\n"},
       {{"-"},
-       "--\n--csv\n--dated\n--help\n--holidays\n--html\n--summary\n--utf8\n"
-       "--version\n-d\n-i\n-l\n"},
+       "--\n--csv\n--dated\n--euro\n--help\n--holidays\n--html\n"
+       "--show-tariff\n--summary\n--tariff\n--utf8\n--version\n-d\n-i\n-l\n"},
+      {{"--t"}, "--tariff\n"},
+      {{"--tariff", "-o"}, "-odd.use\n"},
+      {{"/l", "--tariff", "t"}, "telix.use\ntm.use\n"},
       {{"/i", "--d"}, "--dated\n"},
       {{"te"}, "telix.use\n"},
       {{"/l", "t"}, "telix.use\ntm.use\n"},
