@@ -14,10 +14,12 @@ endif()
 # The command line in UTF-16.
 target_link_libraries(kalvor_common PRIVATE shell32)
 
+# The launcher runs the kalvor.exe beside itself, so that the two copied
+# together run wherever they are.
 file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/kalvor"
      CONTENT "#!/bin/sh
 # kalvor.exe under wine, on the files of this folder.
-WINEDEBUG=-all exec wine \"$<TARGET_FILE:kalvor>\" \"$@\"
+WINEDEBUG=-all exec wine \"$(dirname \"$0\")/$<TARGET_FILE_NAME:kalvor>\" \"$@\"
 "
      FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
                       GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

@@ -64,6 +64,11 @@ struct ProgramUnderTest {
 };
 const ProgramUnderTest& program_under_test();
 
+// Copies the program under test whole into `folder`, which it makes: the
+// program itself, or a launcher with the program it runs beside it. Every
+// user may enter the folder and run the copy. Returns the copy's path.
+std::string copy_program_under_test(const std::string& folder);
+
 // Whether the program under test runs on `platform`; a test that it cannot
 // meet there skips itself with the reason.
 inline bool runs_on(Platform platform) {
