@@ -658,4 +658,57 @@ TEST(Html, APageWithoutCalls) {
   }
 }
 
+// On a narrow screen a table or a chart scrolls sideways in a box of its
+// own, which holds it alone; the page stays without script.
+TEST(Html, EveryTableAndChartInABoxOfItsOwnAndNoScript) {
+  TempDir no_calls;
+  write_small_run(no_calls);
+  no_calls.write("telix.use", "");
+  struct Run {
+    std::string name;
+    std::string folder;
+    std::vector<std::string> args;
+  };
+  std::vector<Run> runs;
+  for (const Example& e : kExamples) {
+    runs.push_back({e.name, example(e.name), e.args});
+  }
+  runs.push_back({"no calls, listed", no_calls.path(), {"/l"}});
+  runs.push_back({"no calls", no_calls.path(), {}});
+  const std::string box = "*[local-name()='div'][@class='scroll']";
+  const std::string tables = "count(//" + el("table") + ")";
+  const std::string charts = "count(//" + el("svg") + ")";
+  const std::string query =
+      "concat(" + tables + ", ' ', count(//" + box + "/" + el("table") +
+      "), ' ', " + charts + ", ' ', count(//" + box + "/" + el("svg") +
+      "), ' ', count(//" + box + "), ' ', count(//" + box +
+      "[count(*) != 1]), ' ', count(//" + el("script") +
+      "), ' ', count(//@*[starts-with(local-name(), 'on')]))";
+  for (const Run& run : runs) {
+    TempDir dir;
+    RunOptions to_file = at("1995-05-13 12:00:00");
+    to_file.stdout_path = dir.path("page.html");
+    std::vector<std::string> args = run.args;
+    args.push_back("--html");
+    ASSERT_EQ(kalvor_test::run_kalvor(run.folder, args, to_file).exit_code, 0)
+        << run.name;
+    const std::string page = dir.path("page.html");
+    ASSERT_TRUE(well_formed(page)) << run.name;
+    const std::vector<std::string> counted = found(page, query);
+    ASSERT_EQ(counted.size(), 1u) << run.name;
+    std::istringstream numbers(counted[0]);
+    int all_tables = -1, boxed_tables = -1, all_charts = -1, boxed_charts = -1,
+        boxes = -1, crowded = -1, scripts = -1, handlers = -1;
+    numbers >> all_tables >> boxed_tables >> all_charts >> boxed_charts >>
+        boxes >> crowded >> scripts >> handlers;
+    EXPECT_GE(all_tables, run.args.empty() ? 4 : 5) << run.name;
+    EXPECT_EQ(boxed_tables, all_tables) << run.name;
+    EXPECT_EQ(boxed_charts, all_charts) << run.name;
+    EXPECT_EQ(boxes, all_tables + all_charts) << run.name;
+    EXPECT_EQ(crowded, 0) << run.name;
+    EXPECT_EQ(scripts, 0) << run.name;
+    EXPECT_EQ(handlers, 0) << run.name;
+  }
+}
+
 }  // namespace
