@@ -235,4 +235,34 @@ TEST(Faults, OutputThatCannotBeWritten) {
   EXPECT_EQ(result.err, message);
 }
 
+// A reader of standard error that goes away ends a run whose messages go
+// there as one of standard output does, whether the messages fill the
+// stream's buffer or wait in it for the end; the report's messages go to
+// standard output, which is then written whole.
+TEST(Faults, AReaderOfStandardErrorThatGoesAway) {
+  const struct {
+    const char* option;
+    int calls;
+    int exit_code;
+  } cases[] = {{"--csv", 1, 141},     {"--csv", 20000, 141},
+               {"--html", 1, 141},    {"--html", 20000, 141},
+               {"/l", 20000, 0}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    write_run(dir);
+    dir.write("telix.fon", "");  // a message for every call
+    std::string log;
+    for (int i = 0; i < c.calls; ++i) log += kLog;
+    dir.write("telix.use", log);
+    RunOptions options;
+    options.stderr_reader_gone = true;
+    const RunResult result =
+        kalvor_test::run_kalvor(dir.path(), {c.option}, options);
+    EXPECT_EQ(result.exit_code, c.exit_code) << c.option << " " << c.calls;
+    if (c.exit_code == 0) {
+      EXPECT_TRUE(ends_with(result.out, kLastLine)) << c.option;
+    }
+  }
+}
+
 }  // namespace

@@ -42,6 +42,7 @@ struct RunOptions {
   bool as_nobody = false;   // run as user and group 65534 with setpriv
   std::string stdout_path;  // where standard output goes instead of a file
   bool close_stdout = false;
+  bool stderr_reader_gone = false;  // standard error a pipe nobody reads
 };
 
 // Runs on the clock of Berlin (the default zone) starting at `time`.
