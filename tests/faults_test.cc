@@ -244,8 +244,10 @@ TEST(Faults, AReaderOfStandardErrorThatGoesAway) {
     const char* option;
     int calls;
     int exit_code;
-  } cases[] = {{"--csv", 1, 141},     {"--csv", 20000, 141},
-               {"--html", 1, 141},    {"--html", 20000, 141},
+  } cases[] = {{"--csv", 1, 141},
+               {"--csv", 20000, 141},
+               {"--html", 1, 141},
+               {"--html", 20000, 141},
                {"/l", 20000, 0}};
   for (const auto& c : cases) {
     TempDir dir;

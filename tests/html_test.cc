@@ -4,11 +4,13 @@
 // month bars in the ratio of their amounts.
 #include <unistd.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fon_writer.h"
@@ -105,11 +107,19 @@ long long seconds_of(const std::string& length) {
   return h * 3600 + m * 60 + s;
 }
 
+// The whole number that `text` begins with, or -1 where it begins with
+// none: a page or a CSV cut short fails a comparison rather than throws.
+long long number_of(std::string_view text) {
+  long long value = -1;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
 // "69.23" in Pfennig.
 long long pfennig_of(const std::string& amount) {
   const std::size_t point = amount.find('.');
-  return std::stoll(amount.substr(0, point)) * 100 +
-         std::stoll(amount.substr(point + 1));
+  return number_of(amount.substr(0, point)) * 100 +
+         number_of(amount.substr(point + 1));
 }
 
 // Tenths of a Pfennig rounded to the Pfennig, half away from zero.
@@ -197,7 +207,7 @@ TEST(Html, TheBrowsersDomCarriesTheReportAndTheCsvsSums) {
     for (std::string line; std::getline(lines, line);) {
       const std::size_t equals = line.find(" = DM");
       if (equals == std::string::npos || line.rfind("Kein", 0) == 0) continue;
-      std::istringstream units(line.substr(equals - 6, 6));
+      std::istringstream units(line.substr(equals < 6 ? 0 : equals - 6, 6));
       std::string number;
       units >> number;
       std::istringstream mark(line.substr(equals + 5));
@@ -222,11 +232,12 @@ TEST(Html, TheBrowsersDomCarriesTheReportAndTheCsvsSums) {
       for (std::size_t row = 0; row < sums.size(); ++row) {
         const std::string* cell = &page[row * 5];
         const std::vector<std::string>& sum = sums[row];
+        ASSERT_EQ(sum.size(), 5u) << e.name << " " << what << " " << row;
         EXPECT_EQ(cell[0], sum[0]) << e.name << " " << what;
         EXPECT_EQ(cell[1], sum[1]) << e.name << " " << cell[0];
-        EXPECT_EQ(seconds_of(cell[2]), std::stoll(sum[2])) << cell[0];
+        EXPECT_EQ(seconds_of(cell[2]), number_of(sum[2])) << cell[0];
         EXPECT_EQ(cell[3], sum[3]) << e.name << " " << cell[0];
-        EXPECT_EQ(pfennig_of(cell[4]), rounded(std::stoll(sum[4])))
+        EXPECT_EQ(pfennig_of(cell[4]), rounded(number_of(sum[4])))
             << e.name << " " << cell[0];
       }
     };
@@ -244,7 +255,8 @@ TEST(Html, TheBrowsersDomCarriesTheReportAndTheCsvsSums) {
                                   quoted(".import --csv calls.csv calls") +
                                   " " + quoted("SELECT count(*) FROM calls"));
     EXPECT_EQ(span(dom, "count") + "\n", records.out) << e.name;
-    EXPECT_EQ(cells(dom, "calls").size(), 9 * std::stoul(records.out))
+    EXPECT_EQ(static_cast<long long>(cells(dom, "calls").size()),
+              9 * number_of(records.out))
         << e.name;
     EXPECT_EQ(span(dom, "tariff"), e.args.size() > 1
                                        ? "Tarif des jeweiligen Tages"
