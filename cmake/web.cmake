@@ -13,13 +13,15 @@ endfunction()
 kalvor_node_program(kalvor)
 
 # Node's arguments are JavaScript strings, so the launcher hands on a file
-# name whose bytes are not UTF-8 changed; every other byte is as native.
+# name whose bytes are not UTF-8 changed; every other byte is as native. The
+# launcher runs the program beside itself, so that the two copied together
+# run wherever they are.
 file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/kalvor"
      CONTENT "#!/bin/sh
 # kalvor built for WebAssembly, run by node on the files of this folder.
 # Arguments reach it as JavaScript strings: the bytes of a file name that are
 # not UTF-8 are lost.
-exec node --no-experimental-fetch \"$<TARGET_FILE:kalvor>\" \"$@\"
+exec node --no-experimental-fetch \"$(dirname \"$0\")/$<TARGET_FILE_NAME:kalvor>\" \"$@\"
 "
      FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
                       GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

@@ -14,13 +14,115 @@ endif()
 # The command line in UTF-16.
 target_link_libraries(kalvor_common PRIVATE shell32)
 
+# The launcher runs the kalvor.exe beside itself, so that the two copied
+# together run wherever they are.
 file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/kalvor"
      CONTENT "#!/bin/sh
 # kalvor.exe under wine, on the files of this folder.
-WINEDEBUG=-all exec wine \"$<TARGET_FILE:kalvor>\" \"$@\"
+WINEDEBUG=-all exec wine \"$(dirname \"$0\")/$<TARGET_FILE_NAME:kalvor>\" \"$@\"
 "
      FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
                       GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 # What the end-to-end tests run.
 set(KALVOR_UNDER_TEST "windows:${CMAKE_BINARY_DIR}/kalvor")
+
+# The ZIP, for a user of Windows: kalvor.exe; LIESMICH.txt, the manual as
+# text with the commands of cmd, the licence and the changelog, each with
+# CR LF and in UTF-8 with a byte order mark; the three examples under
+# beispiele, each with its built phone directory, so that ..\..\kalvor /l in
+# one of them shows a report at once; and kalvor-web.html, the page that the
+# wasm preset builds, when it has been built.
+set(kalvor_zip "${CMAKE_BINARY_DIR}/zip")
+set(kalvor_text "${CMAKE_COMMAND}" -DVERSION=${PROJECT_VERSION})
+set(kalvor_text_script -P "${CMAKE_SOURCE_DIR}/cmake/windows_text.cmake")
+add_custom_command(
+  OUTPUT "${kalvor_zip}/kalvor.txt"
+  COMMAND sh -c "groff -t -man -Tutf8 -P-cbou -rHY=0 -rwindows=1 \"$1\" > \"$2\""
+          manual "${CMAKE_BINARY_DIR}/kalvor.1" "${CMAKE_BINARY_DIR}/kalvor.1.txt"
+  COMMAND ${kalvor_text} -DBOM=ON "-DSOURCE=${CMAKE_BINARY_DIR}/kalvor.1.txt"
+          "-DOUTPUT=${kalvor_zip}/kalvor.txt" ${kalvor_text_script}
+  DEPENDS "${CMAKE_BINARY_DIR}/kalvor.1" "${CMAKE_SOURCE_DIR}/cmake/windows_text.cmake"
+  COMMENT "kalvor.txt"
+  VERBATIM)
+set(kalvor_zip_texts "${kalvor_zip}/kalvor.txt")
+foreach(text IN ITEMS doc/LIESMICH.txt:LIESMICH.txt LICENSE:LICENSE
+                      CHANGELOG.md:CHANGELOG.txt)
+  string(REPLACE ":" ";" names "${text}")
+  list(GET names 0 source)
+  list(GET names 1 target)
+  add_custom_command(
+    OUTPUT "${kalvor_zip}/${target}"
+    COMMAND ${kalvor_text} -DBOM=ON "-DSOURCE=${CMAKE_SOURCE_DIR}/${source}"
+            "-DOUTPUT=${kalvor_zip}/${target}" ${kalvor_text_script}
+    DEPENDS "${CMAKE_SOURCE_DIR}/${source}" "${CMAKE_SOURCE_DIR}/cmake/windows_text.cmake"
+    COMMENT "${target}"
+    VERBATIM)
+  list(APPEND kalvor_zip_texts "${kalvor_zip}/${target}")
+endforeach()
+install(TARGETS kalvor RUNTIME DESTINATION .)
+install(FILES ${kalvor_zip_texts} DESTINATION .)
+
+# The examples' kalvor.cfg with CR LF, as an editor of DOS wrote it; the
+# directory and the log as the build and the terminal program wrote them.
+foreach(example IN ITEMS telix:telix telixdeutsch:telix telemate:tm)
+  string(REPLACE ":" ";" names "${example}")
+  list(GET names 0 name)
+  list(GET names 1 base)
+  set(config "${kalvor_zip}/beispiele/${name}/kalvor.cfg")
+  add_custom_command(
+    OUTPUT "${config}"
+    COMMAND ${kalvor_text} "-DSOURCE=${CMAKE_SOURCE_DIR}/examples/${name}/kalvor.cfg"
+            "-DOUTPUT=${config}" ${kalvor_text_script}
+    DEPENDS "${CMAKE_SOURCE_DIR}/examples/${name}/kalvor.cfg"
+            "${CMAKE_SOURCE_DIR}/cmake/windows_text.cmake"
+    COMMENT "beispiele/${name}/kalvor.cfg"
+    VERBATIM)
+  list(APPEND kalvor_zip_texts "${config}")
+  install(FILES "${config}" "${CMAKE_BINARY_DIR}/examples/${name}/${base}.fon"
+                "${CMAKE_BINARY_DIR}/examples/${name}/${base}.use"
+          DESTINATION beispiele/${name})
+endforeach()
+add_custom_target(zip_texts ALL DEPENDS ${kalvor_zip_texts})
+
+# The page is the one the wasm preset built from the same version (CI runs
+# that preset first); without it the ZIP goes without the page.
+set(KALVOR_WEB_PAGE "${CMAKE_SOURCE_DIR}/build-wasm/kalvor-web.html"
+    CACHE FILEPATH "kalvor-web.html for the ZIP, as the wasm preset builds it")
+set(KALVOR_ZIP_HAS_PAGE OFF)
+if(EXISTS "${KALVOR_WEB_PAGE}")
+  file(STRINGS "${KALVOR_WEB_PAGE}" heading REGEX "<h1>kalvor [^<]*</h1>"
+       LIMIT_COUNT 1)
+  if(heading MATCHES "<h1>kalvor ${PROJECT_VERSION}</h1>")
+    set(KALVOR_ZIP_HAS_PAGE ON)
+    install(FILES "${KALVOR_WEB_PAGE}" DESTINATION .)
+  else()
+    message(WARNING "${KALVOR_WEB_PAGE} is not of version "
+                    "${PROJECT_VERSION}: the ZIP goes without kalvor-web.html "
+                    "(cmake --workflow --preset wasm builds it anew)")
+  endif()
+else()
+  message(WARNING "No ${KALVOR_WEB_PAGE}: the ZIP goes without "
+                  "kalvor-web.html (cmake --workflow --preset wasm builds it)")
+endif()
+
+set(CPACK_GENERATOR ZIP)
+set(kalvor_zip_name "kalvor-${PROJECT_VERSION}-windows-x86_64")
+set(CPACK_PACKAGE_FILE_NAME "${kalvor_zip_name}")
+set(CPACK_PACKAGE_VENDOR "the kalvor authors")
+
+# The tests of the ZIP: it is made as the package step makes it, into a
+# folder of the tests, and looked at unpacked, in wine's cmd too.
+function(kalvor_zip_tests)
+  set(folder "${CMAKE_BINARY_DIR}/zip-test")
+  add_test(NAME Zip.Made
+           COMMAND "${CMAKE_CPACK_COMMAND}" --config
+                   "${CMAKE_BINARY_DIR}/CPackConfig.cmake" -B "${folder}")
+  set_tests_properties(Zip.Made PROPERTIES FIXTURES_SETUP zip TIMEOUT 300)
+  add_test(NAME Zip.AsAUserUnpacksIt
+           COMMAND "${CMAKE_BINARY_DIR}/host/kalvor_e2e_test"
+                   --gtest_filter=WindowsZip.*)
+  set_tests_properties(Zip.AsAUserUnpacksIt PROPERTIES
+    FIXTURES_REQUIRED zip TIMEOUT 300
+    ENVIRONMENT "KALVOR_UNDER_TEST=${KALVOR_UNDER_TEST};KALVOR_ZIP=${folder}/${kalvor_zip_name}.zip;KALVOR_ZIP_HAS_PAGE=${KALVOR_ZIP_HAS_PAGE}")
+endfunction()

@@ -1,6 +1,7 @@
 // --dated end to end: calls of 1995 to 1999 in every tariff zone, listed,
 // as CSV loaded into sqlite3 and in the summary, in all three dialects; and
 // the examples' reports.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -112,7 +113,9 @@ TEST(Dated, EveryDialectListsCountsAndWritesTheTariffOfTheDay) {
 
     const RunResult summary =
         kalvor_test::run_kalvor(dir.path(), {"--summary", "--dated"}, new_year);
-    const std::string tables = summary.out.substr(expected_report.size());
+    // A report cut short leaves no tables, and fails below.
+    const std::string tables = summary.out.substr(
+        std::min(expected_report.size(), summary.out.size()));
     EXPECT_EQ(summary.out.substr(0, expected_report.size()), expected_report)
         << dialect;
     EXPECT_NE(tables.find("Gegenstelle              Anrufe      Dauer "

@@ -279,19 +279,37 @@ TEST(Console, ShowsTheCharactersWhateverItsCodePage) {
   if (!kalvor_test::runs_on(kalvor_test::Platform::kWindows)) {
     GTEST_SKIP() << "a terminal of Linux takes the bytes as they stand";
   }
+  // What the terminal shows, without the sequences that hide and show its
+  // cursor around each write.
   const auto on_console = [](const std::vector<std::string>& args) {
-    return kalvor_test::run_shell(
-               example("telix"),
-               "LANG=C.UTF-8 LC_ALL=C.UTF-8 script -qc " +
-                   kalvor_test::quoted(kalvor_test::kalvor_command(args)) +
-                   " /dev/null")
-        .out;
+    const std::string out =
+        kalvor_test::run_shell(
+            example("telix"),
+            "LANG=C.UTF-8 LC_ALL=C.UTF-8 script -qc " +
+                kalvor_test::quoted(kalvor_test::kalvor_command(args)) +
+                " /dev/null")
+            .out;
+    std::string shown;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      if (out[i] != '\x1B' || i + 1 == out.size() || out[i + 1] != '[') {
+        shown += out[i];
+        continue;
+      }
+      for (i += 2; i < out.size() && (out[i] < 0x40 || out[i] > 0x7E);) ++i;
+    }
+    return shown;
   };
   const std::string help = on_console({"--help"});
   EXPECT_NE(help.find("Geb\u00fchren"), std::string::npos) << help;
   const std::string listed = on_console({"--utf8", "/l"});
   EXPECT_NE(listed.find("Kein Eintrag f\u00fcr"), std::string::npos) << listed;
   EXPECT_NE(listed.find("Einheiten im M\u00e4rz"), std::string::npos) << listed;
+  // The CSV's messages and the page are UTF-8, without --utf8 too.
+  const std::string csv = on_console({"--csv"});
+  EXPECT_NE(csv.find("Kein Eintrag f\u00fcr"), std::string::npos) << csv;
+  const std::string page = on_console({"--html"});
+  EXPECT_NE(page.find("Einheiten und Geb\u00fchren"), std::string::npos)
+      << page.substr(0, 2000);
 }
 
 }  // namespace

@@ -91,32 +91,31 @@ TEST(Faults, ALockedLogIsWaitedForAWhile) {
 
 // Runs a copy of the program, put into `dir` by write_run_for_nobody, as an
 // unprivileged user, so that file permissions apply; the folder is the
-// user's to read but not to write.
-void write_run_for_nobody(const TempDir& dir) {
+// user's to read but not to write. The copy is whole, in a folder of its
+// own: the user need not reach the build, which may lie in a private folder.
+std::string write_run_for_nobody(const TempDir& dir) {
   write_run(dir);
-  std::filesystem::copy_file(kalvor_test::program_under_test().path,
-                             dir.path("kalvor-copy"));
+  return kalvor_test::copy_program_under_test(dir.path("program"));
 }
 // Wine keeps its prefix in the user's home: another user has none.
 #define SKIP_AS_NOBODY_ON_WINDOWS()                          \
   if (kalvor_test::runs_on(kalvor_test::Platform::kWindows)) \
   GTEST_SKIP() << "setpriv runs no Windows program as another user"
-RunResult run_as_nobody(const TempDir& dir,
+RunResult run_as_nobody(const std::string& program, const TempDir& dir,
                         const std::vector<std::string>& args) {
   RunOptions options;
   options.as_nobody = true;
-  return kalvor_test::run_program(dir.path("kalvor-copy"), dir.path(), args,
-                                  options);
+  return kalvor_test::run_program(program, dir.path(), args, options);
 }
 
 TEST(Faults, AFileTheUserMayNotRead) {
   SKIP_AS_NOBODY_ON_WINDOWS();
   for (const char* name : {"kalvor.cfg", "telix.fon", "telix.use"}) {
     TempDir dir;
-    write_run_for_nobody(dir);
+    const std::string program = write_run_for_nobody(dir);
     chmod(dir.path(name).c_str(), 0600);
     const auto start = std::chrono::steady_clock::now();
-    const RunResult result = run_as_nobody(dir, {});
+    const RunResult result = run_as_nobody(program, dir, {});
     EXPECT_LT(std::chrono::steady_clock::now() - start,
               std::chrono::milliseconds(3000));
     EXPECT_EQ(result.out, "Error opening '" + std::string(name) + "'\nEXIT!\n")
@@ -128,9 +127,9 @@ TEST(Faults, AFileTheUserMayNotRead) {
 TEST(Faults, NothingOutsideTheRunChanges) {
   SKIP_AS_NOBODY_ON_WINDOWS();
   TempDir dir;
-  write_run_for_nobody(dir);
+  const std::string program = write_run_for_nobody(dir);
   const auto before = std::filesystem::last_write_time(dir.path());
-  const RunResult result = run_as_nobody(dir, {"/l"});
+  const RunResult result = run_as_nobody(program, dir, {"/l"});
   expect_complete(result);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(std::filesystem::last_write_time(dir.path()), before);
@@ -141,7 +140,7 @@ TEST(Faults, NothingOutsideTheRunChanges) {
        std::filesystem::directory_iterator(dir.path())) {
     ++files;
   }
-  EXPECT_EQ(files, 4);  // the three inputs and the program's copy
+  EXPECT_EQ(files, 4);  // the three inputs and the program's folder
 }
 
 TEST(Faults, BrokenAndEmptyFiles) {
@@ -234,6 +233,38 @@ TEST(Faults, OutputThatCannotBeWritten) {
   const RunResult result = kalvor_test::run_kalvor(dir.path(), {"/l"}, closed);
   EXPECT_EQ(result.exit_code, 255);
   EXPECT_EQ(result.err, message);
+}
+
+// A reader of standard error that goes away ends a run whose messages go
+// there as one of standard output does, whether the messages fill the
+// stream's buffer or wait in it for the end; the report's messages go to
+// standard output, which is then written whole.
+TEST(Faults, AReaderOfStandardErrorThatGoesAway) {
+  const struct {
+    const char* option;
+    int calls;
+    int exit_code;
+  } cases[] = {{"--csv", 1, 141},
+               {"--csv", 20000, 141},
+               {"--html", 1, 141},
+               {"--html", 20000, 141},
+               {"/l", 20000, 0}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    write_run(dir);
+    dir.write("telix.fon", "");  // a message for every call
+    std::string log;
+    for (int i = 0; i < c.calls; ++i) log += kLog;
+    dir.write("telix.use", log);
+    RunOptions options;
+    options.stderr_reader_gone = true;
+    const RunResult result =
+        kalvor_test::run_kalvor(dir.path(), {c.option}, options);
+    EXPECT_EQ(result.exit_code, c.exit_code) << c.option << " " << c.calls;
+    if (c.exit_code == 0) {
+      EXPECT_TRUE(ends_with(result.out, kLastLine)) << c.option;
+    }
+  }
 }
 
 }  // namespace

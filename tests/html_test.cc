@@ -4,11 +4,13 @@
 // month bars in the ratio of their amounts.
 #include <unistd.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fon_writer.h"
@@ -105,11 +107,19 @@ long long seconds_of(const std::string& length) {
   return h * 3600 + m * 60 + s;
 }
 
+// The whole number that `text` begins with, or -1 where it begins with
+// none: a page or a CSV cut short fails a comparison rather than throws.
+long long number_of(std::string_view text) {
+  long long value = -1;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
 // "69.23" in Pfennig.
 long long pfennig_of(const std::string& amount) {
   const std::size_t point = amount.find('.');
-  return std::stoll(amount.substr(0, point)) * 100 +
-         std::stoll(amount.substr(point + 1));
+  return number_of(amount.substr(0, point)) * 100 +
+         number_of(amount.substr(point + 1));
 }
 
 // Tenths of a Pfennig rounded to the Pfennig, half away from zero.
@@ -197,7 +207,7 @@ TEST(Html, TheBrowsersDomCarriesTheReportAndTheCsvsSums) {
     for (std::string line; std::getline(lines, line);) {
       const std::size_t equals = line.find(" = DM");
       if (equals == std::string::npos || line.rfind("Kein", 0) == 0) continue;
-      std::istringstream units(line.substr(equals - 6, 6));
+      std::istringstream units(line.substr(equals < 6 ? 0 : equals - 6, 6));
       std::string number;
       units >> number;
       std::istringstream mark(line.substr(equals + 5));
@@ -222,11 +232,12 @@ TEST(Html, TheBrowsersDomCarriesTheReportAndTheCsvsSums) {
       for (std::size_t row = 0; row < sums.size(); ++row) {
         const std::string* cell = &page[row * 5];
         const std::vector<std::string>& sum = sums[row];
+        ASSERT_EQ(sum.size(), 5u) << e.name << " " << what << " " << row;
         EXPECT_EQ(cell[0], sum[0]) << e.name << " " << what;
         EXPECT_EQ(cell[1], sum[1]) << e.name << " " << cell[0];
-        EXPECT_EQ(seconds_of(cell[2]), std::stoll(sum[2])) << cell[0];
+        EXPECT_EQ(seconds_of(cell[2]), number_of(sum[2])) << cell[0];
         EXPECT_EQ(cell[3], sum[3]) << e.name << " " << cell[0];
-        EXPECT_EQ(pfennig_of(cell[4]), rounded(std::stoll(sum[4])))
+        EXPECT_EQ(pfennig_of(cell[4]), rounded(number_of(sum[4])))
             << e.name << " " << cell[0];
       }
     };
@@ -244,7 +255,8 @@ TEST(Html, TheBrowsersDomCarriesTheReportAndTheCsvsSums) {
                                   quoted(".import --csv calls.csv calls") +
                                   " " + quoted("SELECT count(*) FROM calls"));
     EXPECT_EQ(span(dom, "count") + "\n", records.out) << e.name;
-    EXPECT_EQ(cells(dom, "calls").size(), 9 * std::stoul(records.out))
+    EXPECT_EQ(static_cast<long long>(cells(dom, "calls").size()),
+              9 * number_of(records.out))
         << e.name;
     EXPECT_EQ(span(dom, "tariff"), e.args.size() > 1
                                        ? "Tarif des jeweiligen Tages"
@@ -655,6 +667,59 @@ TEST(Html, APageWithoutCalls) {
     EXPECT_EQ(counted.out, args.size() == 1 ? "0 0 4\n" : "0 0 5\n");
     EXPECT_NE(dir.read("page.html").find("Keine Verbindung im Protokoll."),
               std::string::npos);
+  }
+}
+
+// On a narrow screen a table or a chart scrolls sideways in a box of its
+// own, which holds it alone; the page stays without script.
+TEST(Html, EveryTableAndChartInABoxOfItsOwnAndNoScript) {
+  TempDir no_calls;
+  write_small_run(no_calls);
+  no_calls.write("telix.use", "");
+  struct Run {
+    std::string name;
+    std::string folder;
+    std::vector<std::string> args;
+  };
+  std::vector<Run> runs;
+  for (const Example& e : kExamples) {
+    runs.push_back({e.name, example(e.name), e.args});
+  }
+  runs.push_back({"no calls, listed", no_calls.path(), {"/l"}});
+  runs.push_back({"no calls", no_calls.path(), {}});
+  const std::string box = "*[local-name()='div'][@class='scroll']";
+  const std::string tables = "count(//" + el("table") + ")";
+  const std::string charts = "count(//" + el("svg") + ")";
+  const std::string query =
+      "concat(" + tables + ", ' ', count(//" + box + "/" + el("table") +
+      "), ' ', " + charts + ", ' ', count(//" + box + "/" + el("svg") +
+      "), ' ', count(//" + box + "), ' ', count(//" + box +
+      "[count(*) != 1]), ' ', count(//" + el("script") +
+      "), ' ', count(//@*[starts-with(local-name(), 'on')]))";
+  for (const Run& run : runs) {
+    TempDir dir;
+    RunOptions to_file = at("1995-05-13 12:00:00");
+    to_file.stdout_path = dir.path("page.html");
+    std::vector<std::string> args = run.args;
+    args.push_back("--html");
+    ASSERT_EQ(kalvor_test::run_kalvor(run.folder, args, to_file).exit_code, 0)
+        << run.name;
+    const std::string page = dir.path("page.html");
+    ASSERT_TRUE(well_formed(page)) << run.name;
+    const std::vector<std::string> counted = found(page, query);
+    ASSERT_EQ(counted.size(), 1u) << run.name;
+    std::istringstream numbers(counted[0]);
+    int all_tables = -1, boxed_tables = -1, all_charts = -1, boxed_charts = -1,
+        boxes = -1, crowded = -1, scripts = -1, handlers = -1;
+    numbers >> all_tables >> boxed_tables >> all_charts >> boxed_charts >>
+        boxes >> crowded >> scripts >> handlers;
+    EXPECT_GE(all_tables, run.args.empty() ? 4 : 5) << run.name;
+    EXPECT_EQ(boxed_tables, all_tables) << run.name;
+    EXPECT_EQ(boxed_charts, all_charts) << run.name;
+    EXPECT_EQ(boxes, all_tables + all_charts) << run.name;
+    EXPECT_EQ(crowded, 0) << run.name;
+    EXPECT_EQ(scripts, 0) << run.name;
+    EXPECT_EQ(handlers, 0) << run.name;
   }
 }
 

@@ -87,6 +87,16 @@ TEST(Utf8, ANameTypedByTheUserIsPrintedAsGiven) {
       kalvor_test::run_kalvor(dir.path(), {"--utf8", "Müll.use"});
   EXPECT_EQ(missing.out, "Error opening 'Müll.use'\nEXIT!\n");
   EXPECT_EQ(missing.exit_code, 255);
+  // One that is there is read, by the name the user typed (on Windows the
+  // name of the command line's UTF-16, not of the system's code page).
+  const RunResult usual =
+      kalvor_test::run_kalvor(dir.path(), {"/l"}, at("1995-05-13 12:00:00"));
+  std::filesystem::rename(dir.path("telix.use"), dir.path("Müll.use"));
+  const RunResult named = kalvor_test::run_kalvor(
+      dir.path(), {"/l", "Müll.use"}, at("1995-05-13 12:00:00"));
+  EXPECT_EQ(named.out, usual.out) << hex_dump(named.out);
+  EXPECT_EQ(named.exit_code, 0);
+  EXPECT_EQ(usual.out.rfind("Box, \"Nord\"", 0), 0u) << usual.out;
   std::string long_name;
   for (int i = 0; i < 64; ++i) long_name += "ü";
   const RunResult too_long =

@@ -35,6 +35,13 @@ RunResult run_program(const std::string& program, const std::string& dir,
     if (out < 0 || err < 0 || chdir(dir.c_str()) != 0) _exit(127);
     dup2(out, 1);
     dup2(err, 2);
+    // A pipe whose reading end is closed below, with the tests' own files,
+    // before the program starts.
+    int pipe_ends[2];
+    if (options.stderr_reader_gone &&
+        (pipe(pipe_ends) != 0 || dup2(pipe_ends[1], 2) != 2)) {
+      _exit(127);
+    }
     // Nothing else of the tests' own reaches the program: a file a test
     // holds open stays the test's.
     for (int fd = 3; fd < 1024; ++fd) close(fd);

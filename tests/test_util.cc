@@ -13,6 +13,14 @@
 #include "common/file_access.h"
 
 namespace kalvor_test {
+namespace {
+// Reachable and runnable by an unprivileged user too.
+constexpr std::filesystem::perms kOpenToAll =
+    std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+    std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+    std::filesystem::perms::others_exec;
+}  // namespace
+
 std::string file_text(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
@@ -31,14 +39,7 @@ TempDir::TempDir() {
         base / ("kalvor-test-" + std::to_string(random() % 1000000000));
     if (std::filesystem::create_directory(path, error)) {
       path_ = path.generic_string();
-      // Reachable by an unprivileged user too.
-      std::filesystem::permissions(path,
-                                   std::filesystem::perms::owner_all |
-                                       std::filesystem::perms::group_read |
-                                       std::filesystem::perms::group_exec |
-                                       std::filesystem::perms::others_read |
-                                       std::filesystem::perms::others_exec,
-                                   error);
+      std::filesystem::permissions(path, kOpenToAll, error);
       return;
     }
   }
@@ -97,6 +98,32 @@ const ProgramUnderTest& program_under_test() {
     std::abort();
   }();
   return program;
+}
+
+std::string copy_program_under_test(const std::string& folder) {
+  namespace fs = std::filesystem;
+  const ProgramUnderTest& program = program_under_test();
+  // What a launcher runs: the file beside it.
+  const struct {
+    Platform platform;
+    const char* name;
+  } kLaunched[] = {{Platform::kWasm, "kalvor.js"},
+                   {Platform::kWindows, "kalvor.exe"}};
+  const fs::path launcher = program.path;
+  std::vector<fs::path> files = {launcher};
+  for (const auto& launched : kLaunched) {
+    if (program.platform == launched.platform) {
+      files.push_back(launcher.parent_path() / launched.name);
+    }
+  }
+  fs::create_directory(folder);
+  fs::permissions(folder, kOpenToAll);
+  for (const fs::path& file : files) {
+    const fs::path copy = fs::path(folder) / file.filename();
+    fs::copy_file(file, copy);
+    fs::permissions(copy, kOpenToAll);
+  }
+  return (fs::path(folder) / launcher.filename()).generic_string();
 }
 
 std::string telix_log(const std::vector<Call>& calls, bool german) {

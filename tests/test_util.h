@@ -42,6 +42,7 @@ struct RunOptions {
   bool as_nobody = false;   // run as user and group 65534 with setpriv
   std::string stdout_path;  // where standard output goes instead of a file
   bool close_stdout = false;
+  bool stderr_reader_gone = false;  // standard error a pipe nobody reads
 };
 
 // Runs on the clock of Berlin (the default zone) starting at `time`.
@@ -63,6 +64,11 @@ struct ProgramUnderTest {
   std::string path;
 };
 const ProgramUnderTest& program_under_test();
+
+// Copies the program under test whole into `folder`, which it makes: the
+// program itself, or a launcher with the program it runs beside it. Every
+// user may enter the folder and run the copy. Returns the copy's path.
+std::string copy_program_under_test(const std::string& folder);
 
 // Whether the program under test runs on `platform`; a test that it cannot
 // meet there skips itself with the reason.

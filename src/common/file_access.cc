@@ -179,8 +179,8 @@ void fatal_exit(const char* message, std::FILE* messages) {
 }
 
 void exit_program(int code) {
-  std::fflush(stderr);
-  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+  flush_stream(stderr);
+  if (!flush_stream(stdout) || std::ferror(stdout) != 0) {
     constexpr std::string_view kMessage =
         "kalvor: Die Standardausgabe konnte nicht geschrieben werden.\n";
     write_stream(stderr, kMessage.data(), kMessage.size());

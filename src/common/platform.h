@@ -68,9 +68,14 @@ void prepare_standard_streams();
 // they are shown as the characters they stand for, in code page 437 or,
 // after console_text_is_utf8(), UTF-8, whatever the console's own code page;
 // elsewhere they go out as they stand. Where a closed pipe raises no signal
-// (Windows), a write to standard output that finds its reader gone ends the
-// program at once and quietly with exit code 141, as the signal does.
+// (Windows, node), a write to standard output or standard error that finds
+// its reader gone ends the program at once and quietly with exit code 141,
+// as the signal does.
 void write_stream(std::FILE* stream, const char* bytes, std::size_t size);
+
+// Writes out what the C library holds of `stream`; false when that fails. A
+// closed pipe ends the program as it ends write_stream.
+bool flush_stream(std::FILE* stream);
 void console_text_is_utf8();
 
 // The program's arguments, as the system gives them: the bytes of `argv`, or

@@ -172,9 +172,13 @@ void write_stream(std::FILE* stream, const char* bytes, std::size_t size) {
 #else
   const std::size_t written = std::fwrite(bytes, 1, size, stream);
 #endif
-  if (written != size && stream == stdout && errno == EPIPE) {
-    _exit(kClosedPipe);
-  }
+  if (written != size && errno == EPIPE) _exit(kClosedPipe);
+}
+
+bool flush_stream(std::FILE* stream) {
+  if (std::fflush(stream) == 0) return true;
+  if (errno == EPIPE) _exit(kClosedPipe);
+  return false;
 }
 
 void console_text_is_utf8() {}

@@ -16,6 +16,7 @@
 
 #include "common/output.h"
 #include "common/platform.h"
+#include "common/platform_windows.h"
 
 namespace kalvor {
 namespace {
@@ -36,13 +37,12 @@ constexpr int kClosedPipe = 141;
 // The console's text in UTF-8 rather than code page 437.
 bool console_utf8 = false;
 
-// A console that a standard stream writes to: its handle, and the bytes of
-// a UTF-8 character that the last write cut off.
+// A console that a standard stream writes to: its handle, and the UTF-8 of
+// a character that the last write cut off.
 struct Console {
   bool checked = false;
   HANDLE handle = nullptr;  // none when the stream is no console
-  std::array<char, 4> carried{};
-  std::size_t carried_length = 0;
+  Utf8ToUtf16 text;
 };
 std::array<Console, 3> consoles;
 
@@ -73,54 +73,65 @@ void write_console(Console& console, const char* bytes, std::size_t size) {
     }
     used = 0;
   };
-  const auto put = [&](char32_t c) {
-    if (used + 2 > wide.size()) flush();
-    if (c >= 0x10000) {
-      wide[used++] = static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
-      wide[used++] = static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-    } else {
-      wide[used++] = static_cast<wchar_t>(c);
-    }
-  };
-  if (!console_utf8) {
-    for (std::size_t i = 0; i < size; ++i) {
-      put(character_of_cp437(static_cast<unsigned char>(bytes[i])));
-    }
-    flush();
-    return;
-  }
+  Utf8ToUtf16::Units units;
   for (std::size_t i = 0; i < size; ++i) {
+    if (used + units.size() > wide.size()) flush();
     const auto byte = static_cast<unsigned char>(bytes[i]);
-    if (console.carried_length == 0 && byte < 0x80) {
-      put(byte);
+    if (!console_utf8) {
+      wide[used++] = static_cast<wchar_t>(character_of_cp437(byte));
       continue;
     }
-    if ((byte & 0xC0) != 0x80 || console.carried_length == 0) {
-      if (console.carried_length != 0) put(0xFFFD);  // a character cut short
-      console.carried_length = 0;
-      if (byte < 0x80) {
-        put(byte);
-        continue;
-      }
-      if (byte < 0xC2 || byte > 0xF4) {
-        put(0xFFFD);
-        continue;
-      }
-    }
-    console.carried[console.carried_length++] = static_cast<char>(byte);
-    const auto lead = static_cast<unsigned char>(console.carried[0]);
-    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-    if (console.carried_length < length) continue;
-    char32_t c = lead & (length == 4 ? 0x07u : length == 3 ? 0x0Fu : 0x1Fu);
-    for (std::size_t k = 1; k < length; ++k) {
-      c = (c << 6) | (static_cast<unsigned char>(console.carried[k]) & 0x3Fu);
-    }
-    put(c);
-    console.carried_length = 0;
+    const std::size_t count = console.text.put(byte, units);
+    for (std::size_t k = 0; k < count; ++k) wide[used++] = units[k];
   }
   flush();
 }
 
+}  // namespace
+
+std::size_t Utf8ToUtf16::put(unsigned char byte, Units& units) {
+  std::size_t count = 0;
+  if (length_ > 0) {
+    const bool continues =
+        (byte & 0xC0) == 0x80 && (have_ > 1 || (byte >= low_ && byte <= high_));
+    if (continues) {
+      code_ = (code_ << 6) | (byte & 0x3Fu);
+      if (++have_ < length_) return 0;
+      length_ = 0;
+      if (code_ < 0x10000) {
+        units[0] = static_cast<wchar_t>(code_);
+        return 1;
+      }
+      units[0] = static_cast<wchar_t>(0xD800 + ((code_ - 0x10000) >> 10));
+      units[1] = static_cast<wchar_t>(0xDC00 + ((code_ - 0x10000) & 0x3FF));
+      return 2;
+    }
+    units[count++] = 0xFFFD;  // a character cut short
+    length_ = 0;
+  }
+  if (byte < 0x80) {
+    units[count++] = static_cast<wchar_t>(byte);
+    return count;
+  }
+  if (byte < 0xC2 || byte > 0xF4) {
+    units[count++] = 0xFFFD;
+    return count;
+  }
+  length_ = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+  have_ = 1;
+  code_ = byte & (length_ == 4 ? 0x07u : length_ == 3 ? 0x0Fu : 0x1Fu);
+  low_ = byte == 0xE0 ? 0xA0 : byte == 0xF0 ? 0x90 : 0x80;
+  high_ = byte == 0xED ? 0x9F : byte == 0xF4 ? 0x8F : 0xBF;
+  return count;
+}
+
+namespace {
+// Whether the write that just failed found its pipe's reader gone.
+bool reader_gone() {
+  const DWORD error = GetLastError();
+  return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE ||
+         error == ERROR_PIPE_NOT_CONNECTED || errno == EPIPE;
+}
 }  // namespace
 
 void write_stream(std::FILE* stream, const char* bytes, std::size_t size) {
@@ -129,12 +140,15 @@ void write_stream(std::FILE* stream, const char* bytes, std::size_t size) {
     write_console(*console, bytes, size);
     return;
   }
-  if (std::fwrite(bytes, 1, size, stream) == size || stream != stdout) return;
-  const DWORD error = GetLastError();
-  if (error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE ||
-      error == ERROR_PIPE_NOT_CONNECTED || errno == EPIPE) {
+  if (std::fwrite(bytes, 1, size, stream) != size && reader_gone()) {
     _exit(kClosedPipe);
   }
+}
+
+bool flush_stream(std::FILE* stream) {
+  if (std::fflush(stream) == 0) return true;
+  if (reader_gone()) _exit(kClosedPipe);
+  return false;
 }
 
 void console_text_is_utf8() { console_utf8 = true; }

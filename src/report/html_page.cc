@@ -29,30 +29,40 @@ constexpr std::string_view kStyle =
     "body{font:14px/1.4 sans-serif;color:#111;background:#fff;"
     "margin:1.5em auto;padding:0 1em;max-width:62em;"
     "display:flex;flex-direction:column}\n"
-    "header{order:1}#uebersicht{order:2}#monat{order:3}"
+    "body>*{min-width:0}\n"
+    "header{order:1;overflow-wrap:anywhere}#uebersicht{order:2}#monat{order:3}"
     "#gegenstelle{order:4}#zone{order:5}#verbindungen{order:6}\n"
     "h1{font-size:1.5em;margin:0 0 .3em}\n"
     "h2{font-size:1.2em;margin:1.2em 0 .4em;border-bottom:1px solid #888}\n"
     "table{border-collapse:collapse;margin:.4em 0 1em}\n"
-    "th,td{border:1px solid #bbb;padding:.1em .6em;text-align:right}\n"
+    ".scroll{overflow-x:auto}\n"
+    "th,td{border:1px solid #bbb;padding:.1em .6em;text-align:right;"
+    "white-space:nowrap}\n"
     "thead th{text-align:center;border-bottom:2px solid #555}\n"
     "tbody th{text-align:left;font-weight:normal}\n"
     "#verbindungen td:nth-child(5),#verbindungen td:nth-child(6)"
     "{text-align:left}\n"
-    "svg{display:block;max-width:100%;height:auto;margin:.4em 0 .8em}\n"
+    "svg{display:block;margin:.4em 0 .8em}\n"
     "svg text{font:12px sans-serif;fill:#111}\n"
     ".grid{stroke:#ccc}.axis{stroke:#333}\n"
     "rect.month{fill:#2f5f8f}rect.station{fill:#5f7f1f}\n"
     "@media print{body{max-width:none;margin:0;padding:0;font-size:10pt}"
     "h2{break-after:avoid}svg,#report{break-inside:avoid}"
+    ".scroll{overflow:visible}svg{max-width:100%;height:auto}"
     "thead{display:table-header-group}}\n"
     "</style>\n"
     "</head>\n"
     "<body>\n";
 
+// Each table and each chart stands in a box of its own, which scrolls
+// sideways where the screen is narrower than it.
+constexpr std::string_view kBoxHead = "<div class=\"scroll\">\n";
+constexpr std::string_view kTableEnd = "</tbody>\n</table>\n</div>\n";
+
 constexpr std::string_view kCallsHead =
     "<section id=\"verbindungen\">\n"
     "<h2>Verbindungen</h2>\n"
+    "<div class=\"scroll\">\n"
     "<table id=\"calls\">\n"
     "<thead><tr><th>Datum</th><th>Beginn</th><th>Ende</th><th>Sekunden</th>"
     "<th>Gegenstelle</th><th>Nummer</th><th>Zone</th><th>Einheiten</th>"
@@ -139,6 +149,7 @@ void write_values_row(const Output& page, std::string_view label,
 
 void write_values_head(const Output& page, std::string_view id,
                        std::string_view first, Currency currency) {
+  write(page, kBoxHead);
   write(page, "<table id=\"");
   write(page, id);
   write(page, "\">\n<thead><tr><th>");
@@ -189,7 +200,7 @@ void write_report(const Output& page, const UnitStatistics& stats,
                   Currency currency) {
   write(page,
         "<section id=\"uebersicht\">\n<h2>\xC3\x9C"
-        "bersicht</h2>\n<table id=\"report\">\n"
+        "bersicht</h2>\n<div class=\"scroll\">\n<table id=\"report\">\n"
         "<thead><tr><th>Zeitraum</th><th>Einheiten</th><th>");
   write(page, currency_name(currency));
   write(page, kHeadEnd);
@@ -223,11 +234,13 @@ void write_report(const Output& page, const UnitStatistics& stats,
                                                         p - label.data())),
                      stats.range_units, stats.range_money, currency);
   }
-  write(page, "</tbody>\n</table>\n</section>\n");
+  write(page, kTableEnd);
+  write(page, "</section>\n");
 }
 
 void write_svg_head(const Output& page, int width, int height,
                     std::string_view unit, std::string_view label) {
+  write(page, kBoxHead);
   write(page, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"");
   write_number(page, width);
   write(page, "\" height=\"");
@@ -338,7 +351,7 @@ void write_month_chart(const Output& page, const Summary& summary,
   write_number(page, right);
   write(page, "\" y2=\"");
   write_number(page, base);
-  write(page, ".5\"/>\n</svg>\n");
+  write(page, ".5\"/>\n</svg>\n</div>\n");
 }
 
 void write_months(const Output& page, const Summary& summary, bool any,
@@ -354,7 +367,8 @@ void write_months(const Output& page, const Summary& summary, bool any,
     if (summary.months[i].calls == 0) continue;
     write_values_row(page, month_label(i).data(), summary.months[i], currency);
   }
-  write(page, "</tbody>\n</table>\n</section>\n");
+  write(page, kTableEnd);
+  write(page, "</section>\n");
 }
 
 // The money of every station called, most first, a row each.
@@ -409,7 +423,7 @@ void write_station_chart(const Output& page, const Summary& summary,
     write(page, unit);
     write(page, "</text>\n");
   }
-  write(page, "</svg>\n");
+  write(page, "</svg>\n</div>\n");
 }
 
 void write_stations(const Output& page, const Summary& summary,
@@ -432,7 +446,8 @@ void write_stations(const Output& page, const Summary& summary,
     write_values_row(page, std::string_view(label.data(), length),
                      summary.stations[place], currency);
   }
-  write(page, "</tbody>\n</table>\n</section>\n");
+  write(page, kTableEnd);
+  write(page, "</section>\n");
 }
 
 void write_carriers(const Output& page, const Summary& summary,
@@ -450,7 +465,8 @@ void write_carriers(const Output& page, const Summary& summary,
     write_values_row(page, std::string_view(label.data(), length),
                      summary.carriers[carrier], currency);
   }
-  write(page, "</tbody>\n</table>\n</section>\n");
+  write(page, kTableEnd);
+  write(page, "</section>\n");
 }
 
 void write_zones(const Output& page, const Summary& summary,
@@ -461,7 +477,8 @@ void write_zones(const Output& page, const Summary& summary,
   for (std::size_t zone = 0; zone < zones.size(); ++zone) {
     write_values_row(page, zone_label(zone), zones[zone], currency);
   }
-  write(page, "</tbody>\n</table>\n</section>\n");
+  write(page, kTableEnd);
+  write(page, "</section>\n");
 }
 
 bool is_known(const PricedCall& call) {
@@ -570,7 +587,7 @@ void finish_page(HtmlPage& page, const UnitStatistics& stats,
                  const Summary& summary, const PhoneDirectory& directory) {
   const Output& out = page.out;
   if (page.listing) {
-    write(out, "</tbody>\n</table>\n");
+    write(out, kTableEnd);
     if (page.calls == 0) write(out, "<p>Keine Verbindung im Protokoll.</p>\n");
     write(out, "</section>\n");
   }

@@ -1,0 +1,898 @@
+#include "charging/tariff_file.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "capture.h"
+#include "charging/dated_tariff.h"
+#include "common/calendar.h"
+#include "gtest/gtest.h"
+
+namespace kalvor_test {
+// The example files, compiled in.
+std::string_view firsttel_tarif();
+std::string_view euro_2002_tarif();
+}  // namespace kalvor_test
+
+namespace kalvor {
+namespace {
+
+struct File {
+  std::string name;
+  std::string text;
+};
+
+struct Reading {
+  std::unique_ptr<TariffTables> tables = std::make_unique<TariffTables>();
+  TariffMessages messages;
+  std::string written;  // the messages as written, in UTF-8
+};
+
+// Reads the built-in text (unless told not to) and then `files`, which must
+// outlive the result, since the tables name them.
+Reading read(const std::vector<File>& files, bool builtin = true) {
+  Reading reading;
+  if (builtin) {
+    EXPECT_TRUE(read_tariff_file(builtin_tariff_text(), kBuiltinTariffName,
+                                 *reading.tables, reading.messages));
+  }
+  for (const File& file : files) {
+    read_tariff_file(file.text, file.name, *reading.tables, reading.messages);
+  }
+  kalvor_test::Capture out;
+  write_tariff_messages(reading.messages, Output(out.file(), Encoding::kUtf8));
+  reading.written = out.text();
+  return reading;
+}
+
+// The line of the built-in text that begins with `start`.
+int builtin_line(std::string_view start) {
+  const std::string_view text = builtin_tariff_text();
+  int line = 1;
+  for (std::size_t at = 0; at < text.size(); ++line) {
+    if (text.substr(at, start.size()) == start) return line;
+    const std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) break;
+    at = end + 1;
+  }
+  return 0;
+}
+
+// Everything the tables hold, one record a line, for comparisons.
+std::string dump(const TariffTables& tables) {
+  std::string out;
+  for (int i = 0; i < tables.carrier_count; ++i) {
+    const TariffCarrier& c = tables.carriers[i];
+    out += "carrier " + std::string(c.id.data()) + " '" + c.prefix.data() +
+           "' '" + c.name.data() + "' line " + std::to_string(c.place.line) +
+           "\n";
+  }
+  for (int i = 0; i < tables.period_count; ++i) {
+    const RatePeriod& p = tables.periods[i];
+    out += "period " + std::to_string(p.carrier) + " " +
+           std::to_string(date_key(p.first_day)) + " " +
+           (p.currency == Currency::kEur ? "EUR" : "DM") +
+           (p.standard_holidays ? " standard" : " none");
+    for (int h = 0; h < p.holiday_item_count; ++h) {
+      const HolidayItem& item = p.holiday_items[h];
+      out += std::string(item.add ? " +" : " -") + std::to_string(item.day) +
+             "." + std::to_string(item.month) + "." + std::to_string(item.year);
+    }
+    out += " line " + std::to_string(p.place.line) + "\n";
+    for (int t = 0; t < p.table_count; ++t) {
+      const RateTable& table = tables.tables[p.first_table + t];
+      out += "  table " + std::to_string(table.zones) +
+             (table.billing == Billing::kUnits ? " units " : " minutes ") +
+             std::to_string(table.unit_price) + " " +
+             std::to_string(table.first_block) + "/" +
+             std::to_string(table.next_block) + " fee " +
+             std::to_string(table.fee) +
+             (table.counting == Counting::kUpto ? " upto" : " begun") +
+             (table.banding == Banding::kEach ? " each\n" : " first\n");
+      for (int r = 0; r < table.row_count; ++r) {
+        const RateRow& row = tables.rows[table.first_row + r];
+        out += "    " + std::to_string(row.days) + " " +
+               std::to_string(row.start) + "-" + std::to_string(row.end);
+        for (const std::int64_t cell : row.cells) {
+          out += " " + std::to_string(cell);
+        }
+        out += "\n";
+      }
+    }
+  }
+  return out;
+}
+
+const std::string kHead = "kalvor-tarif 1\n";
+// Lines 1 to 3; a table follows on line 4.
+const std::string kCarrierX =
+    "kalvor-tarif 1\ncarrier x 01019\nperiod 01.01.2000 x DM\n";
+const std::string kCity = "table city units 0.12\n";
+const std::string kAllDay = "1-7,H 00:00-24:00 60\n";
+
+struct Case {
+  const char* label;
+  std::string text;
+  std::string messages;  // as written, in UTF-8
+};
+
+void expect_cases(const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    const std::vector<File> files = {{"t", c.text}};
+    EXPECT_EQ(read(files).written, c.messages) << c.label;
+  }
+}
+
+TEST(TariffFile, HeaderAndWords) {
+  expect_cases({
+      {"no header",
+       "period 01.01.2000 telekom DM\n"
+       "table city,region50,region200,fern units 0.12\n" +
+           kAllDay,
+       "t:1:1: erste Anweisung muss 'kalvor-tarif 1' sein\n"},
+      {"empty file", "", "t:1:1: erste Anweisung muss 'kalvor-tarif 1' sein\n"},
+      {"blank and comment lines, then the header in capitals",
+       "\n  ; tariffs\n\t\nKALVOR-TARIF 1 ; format\n", ""},
+      {"the first statement is still read", "period 01.01.2000 mobilcom DM\n",
+       "t:1:1: erste Anweisung muss 'kalvor-tarif 1' sein\n"
+       "t:1:19: unbekannter Anbieter 'mobilcom'\n"},
+      {"another format", "kalvor-tarif 2\n", "t:1:14: nur Format 1 bekannt\n"},
+      {"no format", "kalvor-tarif\n", "t:1:13: Format erwartet (1)\n"},
+      {"header twice", kHead + kHead,
+       "t:2:1: 'kalvor-tarif 1' nur als erste Anweisung\n"},
+      {"unknown word", kHead + "perod 01.01.1999 telekom DM\n",
+       "t:2:1: unbekanntes Wort 'perod'\n"},
+      {"token missing", kHead + "period 01.02.2000 telekom\n",
+       "t:2:26: Währung erwartet (DM oder EUR)\n"},
+      {"wrong token", kHead + "period 01.02.2000 telekom USD\n",
+       "t:2:27: Währung erwartet (DM oder EUR), 'USD' gefunden\n"},
+      {"extra token", kCarrierX + "table city units 0.12 x\n" + kAllDay,
+       "t:4:23: überzähliges Wort 'x'\n"},
+      {"keywords, zones, days and currencies in any case",
+       "kalvor-tarif 1\nCARRIER Xy 01019\nPeriod 01.01.2000 xY eur\n"
+       "TABLE City,FERN UNITS 0.12 FEE 0.01 Count Begun BAND First\n"
+       "w 00:00-24:00 60\ne,h 00:00-24:00 60\n",
+       ""},
+      {"an option twice",
+       kCarrierX + "table city units 0.12 fee 0.01 fee 0.02\n" + kAllDay,
+       "t:4:32: 'fee' zweimal\n"},
+      {"an option's value",
+       kCarrierX + "table city units 0.12 count each\n" + kAllDay,
+       "t:4:29: 'upto' oder 'begun' erwartet, 'each' gefunden\n"},
+  });
+}
+
+TEST(TariffFile, DatesTimesAndStretches) {
+  const std::string table = kCarrierX + kCity;
+  expect_cases({
+      {"not a day", kHead + "period 31.02.1999 telekom DM\n",
+       "t:2:8: kein gültiges Datum '31.02.1999'\n"},
+      {"year", kHead + "period 01.01.2100 telekom DM\n",
+       "t:2:8: Jahr außerhalb 1950-2099\n"},
+      {"not a date", kHead + "period 1.1.2000 telekom DM\n",
+       "t:2:8: Datum erwartet (TT.MM.JJJJ), '1.1.2000' gefunden\n"},
+      {"time of one digit", table + "W 9:00-12:00 60\n",
+       "t:5:3: Uhrzeit erwartet (HH:MM)\n"},
+      {"minute", table + "W 09:60-12:00 60\n", "t:5:3: Minute über 59\n"},
+      {"hour", table + "W 09:00-25:00 60\n", "t:5:9: Stunde über 24\n"},
+      {"past midnight", table + "W 09:00-24:01 60\n",
+       "t:5:9: Uhrzeit nach 24:00\n"},
+      {"24:00 as a start", table + "W 24:00-24:00 60\n",
+       "t:5:3: 24:00 nur als Ende\n"},
+      {"no stretch", table + "W 09:00 60\n",
+       "t:5:3: Zeitraum erwartet (HH:MM-HH:MM), '09:00' gefunden\n"},
+      {"empty stretch", table + "W 12:00-09:00 60\n",
+       "t:5:3: Ende muss nach dem Anfang liegen\n"},
+      {"overlap", table + "W 09:00-12:00 60\nW 11:00-13:00 60\n",
+       "t:6:3: Tag 1 11:00-12:00 schon in Zeile 5\n"},
+      {"overlap on the first day kind that has one",
+       table + "6 10:00-11:00 60\n1-7 00:00-24:00 60\n",
+       "t:6:5: Tag 6 10:00-11:00 schon in Zeile 5\n"},
+      {"overlap: the first stretch, with one earlier row",
+       table + "W 12:00-13:00 60\nW 08:00-09:00 60\nW 07:00-14:00 60\n",
+       "t:7:3: Tag 1 08:00-09:00 schon in Zeile 6\n"},
+      {"overlap of holidays",
+       table + "E,H 00:00-24:00 60\nW,H 23:00-24:00 60\n",
+       "t:6:5: Tag H 23:00-24:00 schon in Zeile 5\n"},
+      {"gaps by day kind, then by time",
+       table + "W 00:00-21:00 60\nE 01:00-24:00 60\nH 00:00-10:00 60\n"
+               "H 11:00-12:00 60\n",
+       "t:4:1: Tag 1: 21:00-24:00 fehlt\n"
+       "t:4:1: Tag 2: 21:00-24:00 fehlt\n"
+       "t:4:1: Tag 3: 21:00-24:00 fehlt\n"
+       "t:4:1: Tag 4: 21:00-24:00 fehlt\n"
+       "t:4:1: Tag 5: 21:00-24:00 fehlt\n"
+       "t:4:1: Tag 6: 00:00-01:00 fehlt\n"
+       "t:4:1: Tag 7: 00:00-01:00 fehlt\n"
+       "t:4:1: Tag H: 10:00-11:00 fehlt\n"
+       "t:4:1: Tag H: 12:00-24:00 fehlt\n"},
+      {"a row with a fault: no gap check", table + "W 00:00-21:00 6O\n",
+       "t:5:15: Zahl erwartet, '6O' gefunden\n"},
+      {"day 8", table + "8 00:00-24:00 60\n",
+       "t:5:1: Tag erwartet (1-7, W, E, H)\n"},
+      {"range backwards", table + "5-2 00:00-24:00 60\n",
+       "t:5:1: Bereich rückwärts\n"},
+      {"an item after a comma", table + "W,X 00:00-24:00 60\n",
+       "t:5:3: Tag erwartet (1-7, W, E, H)\n"},
+      {"day lists that tile",
+       table + "1,2-4,5 00:00-24:00 60\n6-6 00:00-24:00 60\n7,H 00:00-24:00 "
+               "60\n",
+       ""},
+  });
+}
+
+TEST(TariffFile, NumbersAndCells) {
+  const std::string period = kHead + "period 01.02.2000 telekom DM\n";
+  expect_cases({
+      {"cells for four zones",
+       period + "table city,region50,region200,fern units 0.12\n"
+                "1-7,H 00:00-24:00 60 60 60\n",
+       "t:4:27: 4 Werte erwartet (oder 1), 3 gefunden\n"},
+      {"cells for one zone", kCarrierX + kCity + "1-7,H 00:00-24:00 60 60\n",
+       "t:5:24: 1 Wert erwartet, 2 gefunden\n"},
+      {"no cell", kCarrierX + kCity + "1-7,H 00:00-24:00\n",
+       "t:5:18: 1 Wert erwartet, 0 gefunden\n"},
+      {"decimal comma", kCarrierX + "table city units 0,12\n" + kAllDay,
+       "t:4:19: Dezimalpunkt statt Komma\n"},
+      {"seven decimals", kCarrierX + "table city units 0.0612481\n" + kAllDay,
+       "t:4:18: höchstens 6 Nachkommastellen\n"},
+      {"seconds with two decimals",
+       kCarrierX + kCity + "1-7,H 00:00-24:00 11.25\n",
+       "t:5:19: Sekunden mit höchstens einer Nachkommastelle\n"},
+      {"seconds 0", kCarrierX + kCity + "1-7,H 00:00-24:00 0\n",
+       "t:5:19: Wert außerhalb 1-3600\n"},
+      {"seconds 0.5", kCarrierX + kCity + "1-7,H 00:00-24:00 0.5\n",
+       "t:5:19: Wert außerhalb 1-3600\n"},
+      {"seconds 3601", kCarrierX + kCity + "1-7,H 00:00-24:00 3601\n",
+       "t:5:19: Wert außerhalb 1-3600\n"},
+      {"seconds 1 and 3600",
+       kCarrierX + kCity + "W 00:00-24:00 1\nE,H 00:00-24:00 3600.0\n", ""},
+      {"first block 0", kCarrierX + "table city minutes 0/60\n" + kAllDay,
+       "t:4:20: Takt außerhalb 1-3600\n"},
+      {"next block 3601", kCarrierX + "table city minutes 60/3601\n" + kAllDay,
+       "t:4:23: Takt außerhalb 1-3600\n"},
+      {"block in tenths", kCarrierX + "table city minutes 60/0.5\n" + kAllDay,
+       "t:4:23: Takt in ganzen Sekunden\n"},
+      {"no blocks", kCarrierX + "table city minutes 60\n" + kAllDay,
+       "t:4:20: Takt erwartet (Sekunden/Sekunden), '60' gefunden\n"},
+      {"a sign", kCarrierX + "table city units -0.12\n" + kAllDay,
+       "t:4:18: Zahl erwartet, '-0.12' gefunden\n"},
+      {"an exponent", kCarrierX + "table city units 1e3\n" + kAllDay,
+       "t:4:18: Zahl erwartet, '1e3' gefunden\n"},
+      {"a point without decimals",
+       kCarrierX + "table city units 1.\n" + kAllDay,
+       "t:4:18: Zahl erwartet, '1.' gefunden\n"},
+      {"too large a price", kCarrierX + "table city units 10000\n" + kAllDay,
+       "t:4:18: Wert außerhalb 0-9999.999999\n"},
+      {"prices of a minute have six decimals",
+       kCarrierX + "table city minutes 60/60\n1-7,H 00:00-24:00 0.0000001\n",
+       "t:5:19: höchstens 6 Nachkommastellen\n"},
+      {"one cell for all zones",
+       period + "table city,region50,region200,fern units 0.12\n" + kAllDay,
+       ""},
+  });
+}
+
+TEST(TariffFile, ZonesCarriersAndPeriods) {
+  const std::string one_table = kCity + kAllDay;
+  const std::string name41 = std::string(41, 'a');
+  expect_cases({
+      {"unknown zone", kCarrierX + "table regio50 units 0.12\n" + kAllDay,
+       "t:4:7: unbekannte Zone 'regio50'\n"},
+      {"no zone after a comma",
+       kCarrierX + "table city, units 0.12\n" + kAllDay,
+       "t:4:12: Zone erwartet (city, region50, region200, fern)\n"},
+      {"a zone twice in a line",
+       kCarrierX + "table city,City units 0.12\n" + kAllDay,
+       "t:4:12: Zone city zweimal genannt\n"},
+      {"a zone in two tables",
+       kCarrierX + one_table + "table region50,CITY units 0.12\n" + kAllDay,
+       "t:6:16: Zone city schon in Zeile 4\n"},
+      {"zones missing in a period of the carrier without prefix",
+       kHead +
+           "period 01.04.1999 telekom DM\n"
+           "table city,region50,region200 units 0.12\n" +
+           kAllDay,
+       "t:2:1: Zone fern fehlt in Periode 01.04.1999\n"},
+      {"zones missing in another carrier's period", kCarrierX + one_table, ""},
+      {"unknown carrier", kHead + "period 01.01.2000 mobilcom DM\n",
+       "t:2:19: unbekannter Anbieter 'mobilcom'\n"},
+      {"carrier twice", kHead + "carrier x 01019\ncarrier X 01020\n",
+       "t:3:9: Anbieter schon in Zeile 2\n"},
+      {"carrier of the built-in text", kHead + "carrier telekom 01033\n",
+       "t:2:9: Anbieter schon in eingebaut:3\n"},
+      {"prefix twice", kHead + "carrier x 01019\ncarrier y 01019\n",
+       "t:3:11: Vorwahl 01019 schon bei 'x'\n"},
+      {"a prefix of another is allowed",
+       kHead + "carrier x 0101\ncarrier y 01019\n", ""},
+      {"prefix not digits", kHead + "carrier x 01a19\n",
+       "t:2:11: Vorwahl nur aus 3-8 Ziffern\n"},
+      {"prefix of two digits", kHead + "carrier x 01\n",
+       "t:2:11: Vorwahl nur aus 3-8 Ziffern\n"},
+      {"prefix of nine digits", kHead + "carrier x 012345678\n",
+       "t:2:11: Vorwahl nur aus 3-8 Ziffern\n"},
+      {"a second carrier without prefix", kHead + "carrier x -\n",
+       "t:2:11: nur ein Anbieter ohne Vorwahl\n"},
+      {"no prefix", kHead + "carrier x\n",
+       "t:2:10: Vorwahl oder '-' erwartet\n"},
+      {"id of a digit first", kHead + "carrier 1x 01019\n",
+       "t:2:9: Anbieter erwartet (Buchstabe, dann Buchstaben, Ziffern oder "
+       "'_'), '1x' gefunden\n"},
+      {"id of 17 letters", kHead + "carrier abcdefghijklmnopq 01019\n",
+       "t:2:9: Anbieter mit höchstens 16 Zeichen\n"},
+      {"id of 16", kHead + "carrier abcdefghijklmn_1 01019\n", ""},
+      {"name without quotes", kHead + "carrier x 01019 First\n",
+       "t:2:17: Name in '\"' erwartet, 'First' gefunden\n"},
+      {"name of 41 bytes", kHead + "carrier x 01019 \"" + name41 + "\"\n",
+       "t:2:17: Name mit höchstens 40 Zeichen\n"},
+      {"name of 40 bytes",
+       kHead + "carrier x 01019 \"" + name41.substr(1) + "\"\n", ""},
+      {"name not closed", kHead + "carrier x 01019 \"First ; Telecom\"\n",
+       "t:2:17: '\"' am Ende des Namens fehlt\n"},
+      {"name and comment in code page 437",
+       kHead + "carrier x 01019 \"M\x81nchen Tel\" ; \x84\xE1\n", ""},
+      {"word after the name", kHead + "carrier x 01019 \"X\" y\n",
+       "t:2:21: überzähliges Wort 'y'\n"},
+      {"period before the previous",
+       kCarrierX + one_table + "period 01.04.2000 x DM\n" + one_table +
+           "period 01.02.2000 x DM\n" + one_table,
+       "t:9:8: Periode vor der vorigen (01.04.2000, Zeile 6)\n"},
+      {"period twice in a file",
+       kCarrierX + one_table + "period 01.01.2000 X DM\n" + one_table,
+       "t:6:8: Periode x 01.01.2000 schon in Zeile 3\n"},
+      {"period of the built-in text",
+       kHead +
+           "period 01.01.1999 telekom DM\n"
+           "table city,region50,region200,fern units 0.12\n" +
+           kAllDay,
+       "t:2:8: Periode telekom 01.01.1999 schon in eingebaut:" +
+           std::to_string(builtin_line("period 01.01.1999")) + "\n"},
+      {"a period before the built-in text's first",
+       kHead +
+           "period 01.01.1990 telekom DM\n"
+           "table city,region50,region200,fern units 0.23\n" +
+           kAllDay,
+       ""},
+  });
+}
+
+TEST(TariffFile, BlocksAndPlaces) {
+  expect_cases({
+      {"row before any table", kHead + "W 00:00-24:00 60\n",
+       "t:2:1: Zeile ohne 'table'\n"},
+      {"row after a period line", kCarrierX + kAllDay + kCity + kAllDay,
+       "t:4:1: Zeile ohne 'table'\n"},
+      {"table before any period", kHead + kCity + kAllDay,
+       "t:2:1: 'table' ohne 'period'\n"},
+      {"a carrier line ends the period",
+       kCarrierX + kCity + kAllDay + "carrier y 01020\n" +
+           "table region50 units 0.12\n" + kAllDay,
+       "t:7:1: 'table' ohne 'period'\n"},
+      {"holidays after a table",
+       kCarrierX + kCity + kAllDay + "holidays none\n",
+       "t:6:1: 'holidays' vor der ersten Tabelle\n"},
+      {"holidays without a period", kHead + "holidays none\n",
+       "t:2:1: 'holidays' ohne 'period'\n"},
+      {"holidays twice",
+       kCarrierX + "holidays none\nholidays standard\n" + kCity + kAllDay,
+       "t:5:1: 'holidays' schon in Zeile 4\n"},
+      {"holiday item without a sign",
+       kCarrierX + "holidays standard 24.12\n" + kCity + kAllDay,
+       "t:4:19: '+TT.MM[.JJJJ]' oder '-TT.MM[.JJJJ]' erwartet\n"},
+      {"holiday that is no date",
+       kCarrierX + "holidays none +30.02\n" + kCity + kAllDay,
+       "t:4:15: kein gültiges Datum '30.02'\n"},
+      {"holiday of a year out of range",
+       kCarrierX + "holidays none +01.01.2100\n" + kCity + kAllDay,
+       "t:4:15: Jahr außerhalb 1950-2099\n"},
+      {"holiday rule", kCarrierX + "holidays some\n" + kCity + kAllDay,
+       "t:4:10: 'standard' oder 'none' erwartet, 'some' gefunden\n"},
+      {"holiday items",
+       kCarrierX + "holidays none +24.12 -01.05.2000 +29.02 +31.12.1999\n" +
+           kCity + kAllDay,
+       ""},
+      {"period without a table",
+       kCarrierX + "period 01.02.2000 x DM\n" + kCity + kAllDay,
+       "t:3:1: Periode ohne Tabelle\n"},
+      {"period without a table at the end", kCarrierX,
+       "t:3:1: Periode ohne Tabelle\n"},
+      {"table without rows",
+       kCarrierX + kCity + "table region50 units 0.12\n" + kAllDay,
+       "t:4:1: Tabelle ohne Zeilen\n"},
+      {"a table whose rows all have faults is not empty",
+       kCarrierX + kCity + "8 00:00-24:00 60\n",
+       "t:5:1: Tag erwartet (1-7, W, E, H)\n"},
+      {"a period line with a fault: its lines read, no end checks",
+       kHead + "period 01.02.2000 telekom XX\n" + kCity +
+           "1-7,H 00:00-24:00 0\n",
+       "t:2:27: Währung erwartet (DM oder EUR), 'XX' gefunden\n"
+       "t:4:19: Wert außerhalb 1-3600\n"},
+      {"a table line with a fault: its rows read, no end checks",
+       kCarrierX +
+           "table city unitz 0.12\n1-7,H 00:00-25:00 60\nW 00:00-01:00 60\n",
+       "t:4:12: 'units' oder 'minutes' erwartet, 'unitz' gefunden\n"
+       "t:5:13: Stunde über 24\n"},
+      {"a table after one with a fault is still checked",
+       kCarrierX + "table city units x\n" + kAllDay +
+           "table region50 units 0.12\nW 00:00-24:00 60\n",
+       "t:4:18: Zahl erwartet, 'x' gefunden\n"
+       "t:6:1: Tag 6: 00:00-24:00 fehlt\n"
+       "t:6:1: Tag 7: 00:00-24:00 fehlt\n"
+       "t:6:1: Tag H: 00:00-24:00 fehlt\n"},
+      {"a carrier line with a fault declares nothing",
+       kHead + "carrier x 0101x\nperiod 01.01.2000 x DM\n",
+       "t:2:11: Vorwahl nur aus 3-8 Ziffern\n"
+       "t:3:19: unbekannter Anbieter 'x'\n"},
+  });
+}
+
+TEST(TariffFile, Bytes) {
+  expect_cases({
+      {"byte above ASCII", kHead + "carrier x 01019 \xA4\n",
+       "t:2:17: Zeichen außerhalb ASCII (0xA4)\n"},
+      {"byte inside a word, where a token is missing",
+       kHead + "period 01.02.2000 telekom D\x84\n",
+       "t:2:28: Zeichen außerhalb ASCII (0x84)\n"},
+      {"NUL", kHead + std::string("carrier x\0 01019\n", 17),
+       "t:2:10: Zeichen außerhalb ASCII (0x00)\n"},
+      {"NUL in a comment", kHead + std::string("; a\0b\n", 6),
+       "t:2:4: Zeichen außerhalb ASCII (0x00)\n"},
+      {"a fault to the left first", kHead + "perod \xA4\n",
+       "t:2:1: unbekanntes Wort 'perod'\n"},
+      {"carriage return inside a line", kHead + "carrier x\r01019\n",
+       "t:2:10: Zeichen außerhalb ASCII (0x0D)\n"},
+      {"a line of 255 bytes", kHead + ";" + std::string(254, 'x') + "\n", ""},
+      {"a line of 256 bytes", kHead + ";" + std::string(255, 'x') + "\n",
+       "t:2:256: Zeile zu lang\n"},
+      {"a table line too long still opens its table",
+       kCarrierX + "table city units 0.12 ;" + std::string(240, 'x') + "\n" +
+           kAllDay + "W 00:00-24:00 60\n",
+       "t:4:256: Zeile zu lang\n"
+       "t:6:3: Tag 1 00:00-24:00 schon in Zeile 5\n"},
+      {"Ctrl-Z ends the file", kCarrierX + kCity + kAllDay + "\x1A" + "perod\n",
+       ""},
+      {"no line end at the end", kCarrierX + kCity + "1-7,H 00:00-24:00 60",
+       ""},
+      {"a carriage return at the end",
+       kCarrierX + kCity + "1-7,H 00:00-24:00 60\r", ""},
+  });
+}
+
+TEST(TariffFile, MessagesInCodePage437) {
+  const std::vector<File> files = {
+      {"t", kHead + "period 01.02.2000 telekom\n"}};
+  Reading reading = read(files);
+  kalvor_test::Capture out;
+  write_tariff_messages(reading.messages, Output(out.file()));
+  EXPECT_EQ(out.text(), "t:2:26: W\x84hrung erwartet (DM oder EUR)\n");
+}
+
+TEST(TariffFile, ThreeFaultsInLineOrder) {
+  // The period's end check is made after the lines in it, but listed at its
+  // line.
+  const std::vector<File> files = {
+      {"t", kCarrierX + kCity + "W 00:00-24:00 6x\n" +
+                "1-7,H 00:00-24:00 60 60\n" + "period 01.02.2000 x DM\n" +
+                kCity + kAllDay + "holidays none\n"}};
+  EXPECT_EQ(read(files).written,
+            "t:5:15: Zahl erwartet, '6x' gefunden\n"
+            "t:6:24: 1 Wert erwartet, 2 gefunden\n"
+            "t:10:1: 'holidays' vor der ersten Tabelle\n");
+  const std::vector<File> deferred = {{"t", kCarrierX + "W 00:00-24:00 60\n" +
+                                                "period 01.02.2000 x DM\n" +
+                                                kCity + kAllDay}};
+  EXPECT_EQ(read(deferred).written,
+            "t:3:1: Periode ohne Tabelle\n"
+            "t:4:1: Zeile ohne 'table'\n");
+}
+
+TEST(TariffFile, TwentyShownThenTheCount) {
+  std::string many = kHead;
+  for (int i = 0; i < 25; ++i) many += "perod\n";
+  std::string expected;
+  for (int i = 0; i < 20; ++i) {
+    expected += "t:" + std::to_string(i + 2) + ":1: unbekanntes Wort 'perod'\n";
+  }
+  const std::vector<File> files = {{"t", many}};
+  EXPECT_EQ(read(files).written, expected + "... und 5 weitere Fehler\n");
+  const std::vector<File> one_more = {{"t", many.substr(0, 15 + 21 * 6)}};
+  EXPECT_EQ(read(one_more).written, expected + "... und 1 weiterer Fehler\n");
+
+  // A message made later for an earlier line takes its place among the
+  // twenty, and the last one goes.
+  std::string late = kCarrierX;
+  for (int i = 0; i < 25; ++i) late += "W 00:00-24:00 60\n";
+  late += "period 01.02.2000 x DM\n" + kCity + kAllDay;
+  std::string shown = "t:3:1: Periode ohne Tabelle\n";
+  for (int i = 0; i < 19; ++i) {
+    shown += "t:" + std::to_string(i + 4) + ":1: Zeile ohne 'table'\n";
+  }
+  const std::vector<File> later = {{"t", late}};
+  const Reading reading = read(later);
+  EXPECT_EQ(reading.written, shown + "... und 6 weitere Fehler\n");
+  EXPECT_EQ(reading.messages.count, 26);
+}
+
+TEST(TariffFile, PlacesInOtherFiles) {
+  const std::vector<File> files = {
+      {"a.tarif", kCarrierX + kCity + kAllDay},
+      {"b.tarif", kHead +
+                      "carrier telekom 01033\ncarrier X 01020\n"
+                      "period 01.01.2000 x DM\n" +
+                      kCity + kAllDay},
+  };
+  EXPECT_EQ(read(files).written,
+            "b.tarif:2:9: Anbieter schon in eingebaut:3\n"
+            "b.tarif:3:9: Anbieter schon in a.tarif:2\n"
+            "b.tarif:4:8: Periode x 01.01.2000 schon in a.tarif:3\n");
+  // The same name read twice is two files.
+  const std::vector<File> twice = {{"a", kCarrierX + kCity + kAllDay},
+                                   {"a", kCarrierX + kCity + kAllDay}};
+  EXPECT_EQ(read(twice).written,
+            "a:2:9: Anbieter schon in a:2\n"
+            "a:3:8: Periode x 01.01.2000 schon in a:3\n");
+}
+
+TEST(TariffFile, CrLfReadsAsLf) {
+  const std::string faulty = kCarrierX + "W 00:00-24:00 60\n" + kCity +
+                             "1-7,H 00:00-24:00 6x ; note\n" +
+                             "period 01.02.2000 x DM\n" + kCity + kAllDay;
+  for (const std::string& text :
+       {std::string(builtin_tariff_text()),
+        std::string(kalvor_test::firsttel_tarif()), faulty}) {
+    std::string dos;
+    for (const char c : text) {
+      if (c == '\n') dos += '\r';
+      dos += c;
+    }
+    const std::vector<File> lf = {{"t", text}};
+    const std::vector<File> crlf = {{"t", dos}};
+    const Reading unix_reading = read(lf);
+    const Reading dos_reading = read(crlf);
+    EXPECT_EQ(dos_reading.written, unix_reading.written);
+    EXPECT_EQ(dump(*dos_reading.tables), dump(*unix_reading.tables));
+  }
+}
+
+TEST(TariffFile, ExamplesReadWithoutAMessage) {
+  const std::vector<File> files = {
+      {"firsttel.tarif", std::string(kalvor_test::firsttel_tarif())},
+      {"euro-2002.tarif", std::string(kalvor_test::euro_2002_tarif())}};
+  const Reading reading = read(files);
+  EXPECT_EQ(reading.written, "");
+  const TariffTables& tables = *reading.tables;
+
+  const std::int16_t firsttel = find_carrier(tables, "FirstTel");
+  ASSERT_GE(firsttel, 0);
+  const TariffCarrier& carrier = tables.carriers[firsttel];
+  EXPECT_STREQ(carrier.prefix.data(), "01039");
+  EXPECT_STREQ(carrier.name.data(), "First Telecom");
+  EXPECT_EQ(find_period(tables, firsttel, {30, 11, 1999}), nullptr);
+  const RatePeriod* december = find_period(tables, firsttel, {15, 12, 1999});
+  ASSERT_NE(december, nullptr);
+  EXPECT_EQ(december->currency, Currency::kDm);
+  const RateTable* fern = find_table(tables, *december, TariffZone::kFern);
+  ASSERT_NE(fern, nullptr);
+  EXPECT_EQ(fern->billing, Billing::kMinutes);
+  EXPECT_EQ(fern->first_block, 60);
+  EXPECT_EQ(fern->next_block, 60);
+  EXPECT_EQ(fern->fee, 20000);
+  EXPECT_EQ(fern->counting, Counting::kBegun);
+  EXPECT_EQ(fern->banding, Banding::kEach);
+  // Wednesday 15.12.1999 at 17:58 and 18:00.
+  const int wednesday = day_kind_in(*december, {15, 12, 1999});
+  EXPECT_EQ(wednesday, 2);
+  EXPECT_EQ(find_row(tables, *fern, wednesday, 17 * 60 + 58)->cells[3], 150000);
+  EXPECT_EQ(find_row(tables, *fern, wednesday, 18 * 60)->cells[3], 100000);
+
+  const std::int16_t telekom = find_default_carrier(tables);
+  ASSERT_EQ(telekom, find_carrier(tables, "telekom"));
+  const RatePeriod* euro = find_period(tables, telekom, {7, 1, 2002});
+  ASSERT_NE(euro, nullptr);
+  EXPECT_EQ(euro->currency, Currency::kEur);
+  EXPECT_EQ(find_period(tables, telekom, {31, 12, 2001})->first_day,
+            (CallDate{1, 1, 1999}));
+  const RateTable* city = find_table(tables, *euro, TariffZone::kCity);
+  ASSERT_NE(city, nullptr);
+  EXPECT_EQ(city->billing, Billing::kUnits);
+  EXPECT_EQ(city->unit_price, 61248);
+  EXPECT_EQ(city->counting, Counting::kUpto);
+  // Monday 07.01.2002 at 09:00: 90 s a unit.
+  EXPECT_EQ(find_row(tables, *city, day_kind_in(*euro, {7, 1, 2002}), 9 * 60)
+                ->cells[0],
+            900);
+  const RateTable* region = find_table(tables, *euro, TariffZone::kRegion50);
+  ASSERT_NE(region, nullptr);
+  EXPECT_EQ(region, find_table(tables, *euro, TariffZone::kFern));
+  EXPECT_EQ(region->zones, 0x0E);
+  EXPECT_EQ(find_row(tables, *region, kHolidayKind, 0)->cells,
+            (std::array<std::int64_t, 4>{0, 62000, 62000, 62000}));
+}
+
+TEST(TariffFile, CellsInTheOrderTheTableNamesZones) {
+  const std::vector<File> files = {
+      {"t", kCarrierX + "table fern,city minutes 30/10 fee 0.5 band first\n"
+                        "1-7,H 00:00-24:00 0.25 1.000001\n"}};
+  const Reading reading = read(files);
+  ASSERT_EQ(reading.written, "");
+  const TariffTables& tables = *reading.tables;
+  const RatePeriod& period =
+      *find_period(tables, find_carrier(tables, "x"), {1, 1, 2000});
+  const RateTable* table = find_table(tables, period, TariffZone::kCity);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(find_table(tables, period, TariffZone::kRegion50), nullptr);
+  EXPECT_EQ(table->fee, 500000);
+  EXPECT_EQ(table->first_block, 30);
+  EXPECT_EQ(table->next_block, 10);
+  EXPECT_EQ(table->banding, Banding::kFirst);
+  EXPECT_EQ(tables.rows[table->first_row].cells,
+            (std::array<std::int64_t, 4>{1000001, 0, 0, 250000}));
+}
+
+TEST(TariffFile, Holidays) {
+  const std::vector<File> files = {
+      {"t", kCarrierX +
+                "holidays standard +24.12 -26.12.1999 +29.02 -01.05 "
+                "+01.05.2001\n" +
+                kCity + kAllDay + "period 01.01.2010 x DM\nholidays none\n" +
+                kCity + kAllDay}};
+  const Reading reading = read(files);
+  ASSERT_EQ(reading.written, "");
+  const TariffTables& tables = *reading.tables;
+  const std::int16_t x = find_carrier(tables, "x");
+  const RatePeriod& period = *find_period(tables, x, {1, 1, 2000});
+  const struct {
+    CallDate date;
+    bool holiday;
+  } cases[] = {
+      {{24, 12, 2000}, true}, {{26, 12, 1999}, false}, {{26, 12, 2000}, true},
+      {{29, 2, 2000}, true},  {{28, 2, 2001}, false},  {{1, 5, 2000}, false},
+      {{1, 5, 2001}, true},   {{23, 4, 2000}, true},   {{31, 12, 2000}, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(is_period_holiday(period, c.date), c.holiday)
+        << c.date.day << "." << c.date.month << "." << c.date.year;
+  }
+  EXPECT_EQ(day_kind_in(period, {23, 4, 2000}), kHolidayKind);  // Easter
+  EXPECT_EQ(day_kind_in(period, {22, 4, 2000}), 5);             // Saturday
+  const RatePeriod& none = *find_period(tables, x, {1, 1, 2010});
+  EXPECT_FALSE(is_period_holiday(none, {25, 12, 2010}));
+  EXPECT_EQ(day_kind_in(none, {25, 12, 2010}), 5);
+}
+
+// ----- Limits.
+
+TEST(TariffFile, Limits) {
+  // 64 carriers with the built-in text's, and one more.
+  std::string carriers = kHead;
+  for (int i = 0; i < 63; ++i) {
+    carriers += "carrier c" + std::to_string(i) + " " +
+                std::to_string(10000 + i) + "\n";
+  }
+  std::vector<File> files = {{"t", carriers}};
+  EXPECT_EQ(read(files).written, "");
+  files[0].text += "carrier c63 20000\n";
+  EXPECT_EQ(read(files).written, "t:65:1: mehr als 64 Anbieter\n");
+
+  // 1000 periods, and one more (the built-in text has five).
+  std::string periods = kHead + "carrier x 01019\n";
+  for (int i = 0; i < 995; ++i) {
+    char line[40];
+    std::snprintf(line, sizeof line, "period 01.%02d.%d x DM\n", i % 12 + 1,
+                  1950 + i / 12);
+    periods += line + kCity + kAllDay;
+  }
+  files = {{"t", periods}};
+  EXPECT_EQ(read(files).written, "");
+  files[0].text += "period 01.01.2099 x DM\n" + kCity + kAllDay;
+  EXPECT_EQ(read(files).written, "t:" + std::to_string(3 + 3 * 995) +
+                                     ":1: mehr als 1000 Perioden\n");
+
+  // 100 rows a table, and one more.
+  std::string rows = kCarrierX + kCity;
+  for (int i = 0; i < 100; ++i) {
+    const int start = i * 14;
+    const int end = i == 99 ? 1440 : start + 14;
+    char row[40];
+    std::snprintf(row, sizeof row, "1-7,H %02d:%02d-%02d:%02d 60\n", start / 60,
+                  start % 60, end / 60, end % 60);
+    rows += row;
+  }
+  files = {{"t", rows}};
+  EXPECT_EQ(read(files).written, "");
+  files[0].text += "W 00:00-01:00 60\n";
+  EXPECT_EQ(read(files).written,
+            "t:105:1: mehr als 100 Zeilen in der Tabelle\n");
+
+  // A file of 1 MiB, and one byte more.
+  std::string big = kCarrierX + kCity + kAllDay;
+  const std::string comment = ";" + std::string(99, 'x') + "\n";
+  while (big.size() + comment.size() <= kMaxTariffFileSize) big += comment;
+  big += std::string(kMaxTariffFileSize - big.size() - 1, ';') + "\n";
+  ASSERT_EQ(big.size(), kMaxTariffFileSize);
+  files = {{"t", big}};
+  EXPECT_EQ(read(files).written, "");
+  files[0].text += "\n";
+  EXPECT_EQ(read(files).written, "t:1:1: Datei größer als 1 MiB\n");
+}
+
+TEST(TariffFile, RowsOfAllTables) {
+  // Tables of 100 rows, in periods of their own, up to the limit of all.
+  std::string day;
+  for (int i = 0; i < 100; ++i) {
+    const int start = i * 14;
+    const int end = i == 99 ? 1440 : start + 14;
+    char row[40];
+    std::snprintf(row, sizeof row, "1-7,H %02d:%02d-%02d:%02d 60\n", start / 60,
+                  start % 60, end / 60, end % 60);
+    day += row;
+  }
+  const int builtin_rows = [] {
+    const Reading builtin = read({});
+    return builtin.tables->row_count;
+  }();
+  std::string text = kHead + "carrier x 01019\n";
+  const int full_tables = (static_cast<int>(kMaxRows) - builtin_rows) / 100;
+  int line = 2;
+  for (int i = 0; i <= full_tables; ++i) {
+    char period[40];
+    std::snprintf(period, sizeof period, "period 01.%02d.%d x DM\n", i % 12 + 1,
+                  1950 + i / 12);
+    text += period + kCity + day;
+    line += 102;
+  }
+  const std::vector<File> files = {{"t", text}};
+  const int first_over = static_cast<int>(kMaxRows) - builtin_rows -
+                         full_tables * 100;  // rows of the last table that fit
+  const Reading reading = read(files);
+  ASSERT_GT(reading.messages.count, 0);
+  EXPECT_EQ(std::string(reading.messages.shown[0].text.data()),
+            "mehr als 32768 Zeilen in allen Tabellen");
+  EXPECT_EQ(reading.messages.shown[0].line, line - 100 + first_over + 1);
+  EXPECT_EQ(reading.messages.count, 100 - first_over);
+  // The rows that fit are kept.
+  EXPECT_EQ(reading.tables->row_count, static_cast<int>(kMaxRows));
+}
+
+// ----- The built-in text.
+
+TEST(BuiltinTariff, ReadsWithoutAMessage) {
+  const Reading reading = read({});
+  EXPECT_EQ(reading.messages.count, 0);
+  EXPECT_EQ(reading.tables->carrier_count, 1);
+  EXPECT_EQ(reading.tables->period_count, 5);
+  EXPECT_EQ(builtin_line("carrier telekom - \"Deutsche Telekom\""), 3);
+  for (const unsigned char c : builtin_tariff_text()) {
+    EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << int{c};
+  }
+  const TariffCarrier& telekom = reading.tables->carriers[0];
+  EXPECT_STREQ(telekom.id.data(), "telekom");
+  EXPECT_STREQ(telekom.prefix.data(), "");
+  EXPECT_STREQ(telekom.name.data(), "Deutsche Telekom");
+}
+
+// The column of the dated tables for a day kind (0 to 7) and a minute, as
+// the manual lays out the bands.
+BandColumn band_column(int kind, int minute) {
+  const int hour = minute / 60;
+  if (kind >= 5) {
+    const bool day = hour >= 5 && hour < 21;
+    if (kind == kHolidayKind) return day ? kHolidayDay : kHolidayNight;
+    return day ? kWeekendDay : kWeekendNight;
+  }
+  if (hour < 2 || hour >= 21) return kMondschein;
+  if (hour < 5) return kNacht;
+  if (hour < 9 || hour >= 18) return kFreizeit;
+  return hour < 12 ? kVormittag : kNachmittag;
+}
+
+constexpr CallDate kFirstDays[] = {
+    {1, 1, 1996}, {1, 7, 1996}, {1, 3, 1998}, {1, 4, 1998}, {1, 1, 1999}};
+
+TEST(BuiltinTariff, CellByCellTheDatedTables) {
+  const Reading reading = read({});
+  const TariffTables& tables = *reading.tables;
+  for (const CallDate& first_day : kFirstDays) {
+    const TariffPeriod* dated = period_on(first_day);
+    ASSERT_NE(dated, nullptr);
+    const RatePeriod* period = find_period(tables, 0, first_day);
+    ASSERT_NE(period, nullptr);
+    ASSERT_EQ(period->first_day, first_day);
+    EXPECT_EQ(period->currency, Currency::kDm);
+    EXPECT_TRUE(period->standard_holidays);
+    EXPECT_EQ(period->holiday_item_count, 0);
+    for (std::size_t zone = 0; zone < kTariffZones; ++zone) {
+      const RateTable* table =
+          find_table(tables, *period, static_cast<TariffZone>(zone));
+      ASSERT_NE(table, nullptr);
+      EXPECT_EQ(table->billing, Billing::kUnits);
+      EXPECT_EQ(table->counting, Counting::kUpto);
+      EXPECT_EQ(table->banding, Banding::kEach);
+      EXPECT_EQ(table->fee, 0);
+      // Tenths of a Pfennig are thousandths of a Mark.
+      EXPECT_EQ(table->unit_price, std::int64_t{dated->unit_price} * 1000);
+      for (int kind = 0; kind < kDayKinds; ++kind) {
+        for (std::int16_t minute = 0; minute < kMinutesPerDay; ++minute) {
+          const RateRow* row = find_row(tables, *table, kind, minute);
+          ASSERT_NE(row, nullptr);
+          // Half seconds are five tenths.
+          ASSERT_EQ(row->cells[zone],
+                    5 * dated->lengths[zone][band_column(kind, minute)])
+              << first_day.year << "-" << first_day.month << " zone " << zone
+              << " day kind " << kind << " minute " << minute;
+        }
+      }
+    }
+  }
+}
+
+// The units of a call by a units table, unit by unit: one at the start and
+// at the start of every interval up to the end, each as long as the row in
+// which it begins; tenths of a second from midnight of the start date.
+int units_by_rows(const TariffTables& tables, const RateTable& table,
+                  std::size_t zone, const std::array<int, 2>& kinds,
+                  std::int32_t start, std::int32_t end) {
+  constexpr std::int32_t kDay = 864000;
+  int units = 0;
+  for (std::int32_t p = 10 * start; p <= 10 * end; ++units) {
+    const std::size_t day = p >= kDay ? 1 : 0;
+    const auto minute = static_cast<std::int16_t>(
+        (p - static_cast<std::int32_t>(day) * kDay) / 600);
+    const RateRow* row = find_row(tables, table, kinds[day], minute);
+    if (row == nullptr) return -1;
+    p += static_cast<std::int32_t>(row->cells[zone]);
+  }
+  return units;
+}
+
+// A grid of calls priced by the tables of the text and by today's dated
+// tables: every 15 minutes of the day, on each pair of kinds of day, in every
+// period and zone, for lengths around the unit's.
+TEST(BuiltinTariff, PricesAGridAsTheDatedTables) {
+  const Reading reading = read({});
+  const TariffTables& tables = *reading.tables;
+  const struct {
+    std::array<int, 2> kinds;
+    std::array<DayKind, 2> dated;
+  } days[] = {
+      {{1, 2}, {DayKind::kWorkingDay, DayKind::kWorkingDay}},
+      {{4, 5}, {DayKind::kWorkingDay, DayKind::kWeekend}},
+      {{5, 6}, {DayKind::kWeekend, DayKind::kWeekend}},
+      {{6, 0}, {DayKind::kWeekend, DayKind::kWorkingDay}},
+      {{kHolidayKind, 3}, {DayKind::kHoliday, DayKind::kWorkingDay}},
+      {{2, kHolidayKind}, {DayKind::kWorkingDay, DayKind::kHoliday}},
+      {{kHolidayKind, 5}, {DayKind::kHoliday, DayKind::kWeekend}},
+  };
+  for (const CallDate& first_day : kFirstDays) {
+    const TariffPeriod& dated = *period_on(first_day);
+    const RatePeriod& period = *find_period(tables, 0, first_day);
+    for (std::size_t zone = 0; zone < kTariffZones; ++zone) {
+      const RateTable& table =
+          *find_table(tables, period, static_cast<TariffZone>(zone));
+      for (const auto& day : days) {
+        for (std::int32_t start = 0; start < 86400; start += 900) {
+          const auto minute = static_cast<std::int16_t>(start / 60);
+          const std::int32_t length = static_cast<std::int32_t>(
+              (find_row(tables, table, day.kinds[0], minute)->cells[zone] + 9) /
+              10);
+          for (const std::int32_t seconds :
+               {0, 1, length - 1, length, length + 1, 2 * length,
+                3 * length - 1, 3 * length + 1, 3599, 7200}) {
+            const DatedCall call = {dated, static_cast<TariffZone>(zone),
+                                    day.dated, start, start + seconds};
+            ASSERT_EQ(units_by_rows(tables, table, zone, day.kinds, start,
+                                    start + seconds),
+                      units_by_pulse(call))
+                << first_day.year << "-" << first_day.month << " zone " << zone
+                << " from " << start << " for " << seconds;
+          }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kalvor

@@ -1,0 +1,165 @@
+// The ZIP for Windows as a user unpacks it: what it holds, texts with the
+// line ends and the encoding that Windows' editors read, and an example that
+// shows its report from its own folder in wine's cmd.
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "test_util.h"
+
+namespace {
+
+using kalvor_test::TempDir;
+
+const char* const kBom = "\xEF\xBB\xBF";
+
+// The ZIP that KALVOR_ZIP names, unpacked into `dir`: the folder it holds.
+// Empty when there is none to unpack.
+std::string unpack(const TempDir& dir) {
+  const char* zip = std::getenv("KALVOR_ZIP");
+  if (zip == nullptr || *zip == '\0') return "";
+  const kalvor_test::RunResult unzipped = kalvor_test::run_shell(
+      dir.path(), "unzip -q " + kalvor_test::quoted(zip));
+  EXPECT_EQ(unzipped.exit_code, 0) << unzipped.err;
+  std::vector<std::string> top;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    top.push_back(entry.path().generic_string());
+  }
+  EXPECT_EQ(top.size(), 1u) << "the ZIP holds one folder";
+  return top.size() == 1 ? top[0] : "";
+}
+
+#define UNPACK_OR_SKIP(dir, root)                                    \
+  const std::string root = unpack(dir);                              \
+  if (root.empty() && !HasFailure())                                 \
+    GTEST_SKIP() << "KALVOR_ZIP names no ZIP (the windows preset's " \
+                    "Zip.AsAUserUnpacksIt does)";                    \
+  ASSERT_FALSE(root.empty())
+
+bool has_page() {
+  const char* page = std::getenv("KALVOR_ZIP_HAS_PAGE");
+  return page != nullptr && std::string(page) == "ON";
+}
+
+// The first fault of `text`'s line ends, or "" when every line ends with
+// CR LF.
+std::string line_end_fault(const std::string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool lf = text[i] == '\n';
+    if (lf && (i == 0 || text[i - 1] != '\r')) {
+      return "a line feed without carriage return at " + std::to_string(i);
+    }
+    if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) {
+      return "a carriage return without line feed at " + std::to_string(i);
+    }
+  }
+  if (text.size() < 2 || text.compare(text.size() - 2, 2, "\r\n") != 0) {
+    return "no line end at the end";
+  }
+  return "";
+}
+
+TEST(WindowsZip, HoldsTheProgramItsTextsTheExamplesAndThePage) {
+  TempDir dir;
+  UNPACK_OR_SKIP(dir, root);
+  std::set<std::string> files;
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(root)) {
+    if (!entry.is_directory()) {
+      files.insert(
+          std::filesystem::relative(entry.path(), root).generic_string());
+    }
+  }
+  std::set<std::string> expected = {
+      "kalvor.exe",
+      "LIESMICH.txt",
+      "kalvor.txt",
+      "LICENSE",
+      "CHANGELOG.txt",
+      "beispiele/telix/kalvor.cfg",
+      "beispiele/telix/telix.fon",
+      "beispiele/telix/telix.use",
+      "beispiele/telixdeutsch/kalvor.cfg",
+      "beispiele/telixdeutsch/telix.fon",
+      "beispiele/telixdeutsch/telix.use",
+      "beispiele/telemate/kalvor.cfg",
+      "beispiele/telemate/tm.fon",
+      "beispiele/telemate/tm.use",
+  };
+  if (has_page()) expected.insert("kalvor-web.html");
+  EXPECT_EQ(files, expected);
+  if (has_page()) {
+    EXPECT_NE(kalvor_test::file_text(root + "/kalvor-web.html")
+                  .find("<h1>kalvor " KALVOR_VERSION "</h1>"),
+              std::string::npos)
+        << "the page of this version";
+  }
+}
+
+// Notepad and PowerShell's Get-Content read UTF-8 by its byte order mark
+// and lines by CR LF; kalvor reads the examples' kalvor.cfg either way.
+TEST(WindowsZip, TextsHaveTheLineEndsOfWindows) {
+  TempDir dir;
+  UNPACK_OR_SKIP(dir, root);
+  const struct {
+    const char* name;
+    bool bom;
+  } texts[] = {
+      {"LIESMICH.txt", true},
+      {"kalvor.txt", true},
+      {"LICENSE", true},
+      {"CHANGELOG.txt", true},
+      {"beispiele/telix/kalvor.cfg", false},
+      {"beispiele/telixdeutsch/kalvor.cfg", false},
+      {"beispiele/telemate/kalvor.cfg", false},
+  };
+  for (const auto& t : texts) {
+    const std::string text = kalvor_test::file_text(root + "/" + t.name);
+    EXPECT_EQ(text.rfind(kBom, 0) == 0, t.bom) << t.name;
+    EXPECT_EQ(line_end_fault(text), "") << t.name;
+  }
+}
+
+// The LIESMICH names everything the ZIP holds and its version; the manual's
+// text gives the commands of cmd where those of a Linux shell differ.
+TEST(WindowsZip, TheTextsSpeakToAUserOfWindows) {
+  TempDir dir;
+  UNPACK_OR_SKIP(dir, root);
+  const std::string readme = kalvor_test::file_text(root + "/LIESMICH.txt");
+  std::vector<std::string> named = {
+      "kalvor " KALVOR_VERSION, "kalvor.txt",       "LICENSE",
+      "CHANGELOG.txt",          "beispiele\\telix", "beispiele\\telixdeutsch",
+      "beispiele\\telemate",    "kalvor-web.html"};
+  for (const std::string& name : named) {
+    EXPECT_NE(readme.find(name), std::string::npos) << name;
+  }
+  const std::string manual = kalvor_test::file_text(root + "/kalvor.txt");
+  EXPECT_NE(manual.find("C:\\TELIX\\TELIX.USE"), std::string::npos);
+  for (const char* linux_only : {"zcat", "<(", "/mnt/", "iconv", "\\\r\n"}) {
+    EXPECT_EQ(manual.find(linux_only), std::string::npos) << linux_only;
+  }
+  // No word broken over two lines, which the search of an editor misses.
+  EXPECT_EQ(manual.find("\xE2\x80\x90\r\n"), std::string::npos);
+}
+
+// As the LIESMICH says: cd beispiele\telix, then ..\..\kalvor /l, in cmd.
+TEST(WindowsZip, AnExampleShowsItsReportInItsFolder) {
+  TempDir dir;
+  UNPACK_OR_SKIP(dir, root);
+  const kalvor_test::RunOptions on_13_may =
+      kalvor_test::at("1995-05-13 12:00:00");
+  const kalvor_test::RunResult in_cmd = kalvor_test::run_shell(
+      root,
+      "WINEDEBUG=-all wine cmd /c 'cd beispiele\\telix && ..\\..\\kalvor /l'",
+      on_13_may);
+  const kalvor_test::RunResult built =
+      kalvor_test::run_kalvor(kalvor_test::example("telix"), {"/l"}, on_13_may);
+  EXPECT_EQ(in_cmd.out, built.out) << kalvor_test::hex_dump(in_cmd.out);
+  EXPECT_EQ(in_cmd.exit_code, 0) << in_cmd.err;
+  EXPECT_NE(built.out.find("Einheiten total"), std::string::npos) << built.out;
+}
+
+}  // namespace
