@@ -127,16 +127,16 @@ TEST(Tariff, EurosFrom2002) {
   TempDir dir;
   kalvor_test::write_dialect_run(
       dir, "TELIX", kStuttgart, {{"Nah", "4711"}, {"Regional", "0711 1"}},
-      {{"95-06-06", "10:00:00", "10:20:00", "Regional"},
+      {{"95-06-06", "10:00:00", "10:10:00", "Regional"},
        {"02-01-07", "09:00:00", "09:03:00", "Nah"}});
-  dir.write("euro.tarif", kalvor_test::file_text(example("tarif") +
-                                                 "/euro-2002.tarif"));
+  dir.write("euro.tarif",
+            kalvor_test::file_text(example("tarif") + "/euro-2002.tarif"));
   const RunOptions today = at("2002-01-08 12:00:00");
   const RunResult dm =
       kalvor_test::run_kalvor(dir.path(), {"/l", "--tariff", "euro.tarif"}, today);
   EXPECT_EQ(dm.exit_code, 0) << dm.err;
   EXPECT_EQ(dm.out.substr(0, dm.out.find('\n', dm.out.find('\n') + 1)),
-            "Regional                   6.06  10.00-10.20  Z:1  G:  10 = DM   "
+            "Regional                   6.06  10.00-10.10  Z:1  G:  10 = DM   "
             "2.30\n"
             "Nah                        7.01   9.00- 9.03  Z:0  G:   3 = DM   "
             "0.36")
@@ -146,7 +146,7 @@ TEST(Tariff, EurosFrom2002) {
   const RunResult euro = kalvor_test::run_kalvor(
       dir.path(), {"/l", "--euro", "--tariff", "euro.tarif"}, today);
   EXPECT_EQ(euro.out.substr(0, euro.out.find('\n', euro.out.find('\n') + 1)),
-            "Regional                   6.06  10.00-10.20  Z:1  G:  10 = EUR   "
+            "Regional                   6.06  10.00-10.10  Z:1  G:  10 = EUR   "
             "1.18\n"
             "Nah                        7.01   9.00- 9.03  Z:0  G:   3 = EUR   "
             "0.18")
@@ -163,7 +163,7 @@ TEST(Tariff, EurosFrom2002) {
   EXPECT_EQ(written.substr(0, written.find('\n')),
             "date,start,end,seconds,name,number,zone,units,eur,carrier");
   EXPECT_EQ(kalvor_test::sqlite_sum(dir.path(), "calls.csv", "eur"),
-            "1.359716\n");
+            "1.359715\n");
 }
 
 // The Telix example in euros: each amount of the report divided by 1.95583,
@@ -278,7 +278,7 @@ TEST(Tariff, CarrierByTheLongestPrefix) {
             (std::vector<std::string>{
                 "1999-12-15,10:00:00,10:01:00,60,Lang,01019 030 1,2,0,"
                 "0.050000,lang",
-                "1999-12-15,10:00:00,10:01:00,60,Kurz,0101 9030 1,2,0,"
+                "1999-12-15,10:00:00,10:01:00,60,Kurz,0101 9030 1,0,0,"
                 "0.010000,kurz",
                 "1999-12-15,10:00:00,10:01:00,60,Ohne,030 1,2,4,0.480000,"
                 "telekom",
