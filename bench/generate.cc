@@ -1,9 +1,11 @@
-// generate DIALECT CALLS SEED FOLDER [dated]: writes a benchmark workload
+// generate DIALECT CALLS SEED FOLDER [dated|carrier]: writes a benchmark workload
 // into FOLDER: kalvor.cfg, a phone directory of 300 stations and a usage log
 // of CALLS completed calls with the noise of a real log, the same for the same
 // seed. DIALECT is telix, telixdeutsch or telemate. The calls span about
 // seven years from 1994; with "dated", the five years 1995 to 1999, and the
-// configuration lists the prefixes of Region 200 under #ZONE2.
+// configuration lists the prefixes of Region 200 under #ZONE2; with
+// "carrier", the same from December 1999 on, and every second station is
+// dialled through the carrier 01039.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -85,13 +87,15 @@ void put_date(std::string& out, const Clock& c, bool telemate) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5 && !(argc == 6 && std::string(argv[5]) == "dated")) {
+  const std::string mode = argc == 6 ? argv[5] : "";
+  if (argc != 5 && !(argc == 6 && (mode == "dated" || mode == "carrier"))) {
     std::fprintf(stderr,
                  "usage: generate telix|telixdeutsch|telemate CALLS SEED "
-                 "FOLDER [dated]\n");
+                 "FOLDER [dated|carrier]\n");
     return 2;
   }
   const bool dated = argc == 6;
+  const bool carrier = mode == "carrier";
   const std::string dialect = argv[1];
   const long calls = std::atol(argv[2]);
   Random random{std::strtoull(argv[3], nullptr, 10)};
@@ -135,6 +139,7 @@ int main(int argc, char** argv) {
     }
     number += ' ';
     number += std::to_string(100000 + random.below(900000));
+    if (carrier && i % 2 == 1) number.insert(0, "01039 ");
     stations.push_back({name, number});
   }
 
@@ -155,6 +160,10 @@ int main(int argc, char** argv) {
 
   Clock clock;
   if (dated) clock.year = 1995;
+  if (carrier) {
+    clock.year = 1999;
+    clock.month = 12;
+  }
   // About seven years of calls, or the five from 1995 to 1999.
   const long calls_per_day = calls / (dated ? 1700 : 2500) + 1;
   std::string out;

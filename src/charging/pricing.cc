@@ -38,34 +38,35 @@ Money in_currency(const RatePeriod& period, std::int64_t millionths) {
                                            : Money(millionths, 0);
 }
 
-// The row in force at `instant`, tenths of a second after midnight of `date`;
-// the kinds of `date` and of the days after it are asked once each.
-class RowFinder {
- public:
-  RowFinder(const TariffTables& tables, const RatePeriod& period,
-            const RateTable& table, const CallDate& date)
-      : tables_(tables), period_(period), table_(table), date_(date) {}
+// The row in force at `instant`, tenths of a second after midnight of `date`
+// (before the end of the next day); the kind of each day is asked once, and
+// the row found last is looked at first.
+struct RowFinder {
+  const TariffTables& tables;
+  const RatePeriod& period;
+  const RateTable& table;
+  const CallDate& date;
+  std::array<std::int8_t, 2>& kinds;
+  const RateRow* last = nullptr;
+  std::size_t last_day = 0;
 
   const RateRow* at(std::int64_t instant) {
-    const std::int64_t day = instant / kTenthsPerDay;
-    while (day_ < day) {
-      date_ = day_after(date_);
-      ++day_;
-      kind_ = -1;
+    const auto day = static_cast<std::size_t>(instant / kTenthsPerDay);
+    const auto minute = static_cast<std::int16_t>(instant % kTenthsPerDay /
+                                                  kTenthsPerMinute);
+    if (last != nullptr && day == last_day && last->start <= minute &&
+        minute < last->end) {
+      return last;
     }
-    if (kind_ < 0) kind_ = day_kind_in(period_, date_);
-    const auto minute = static_cast<std::int16_t>(
-        instant % kTenthsPerDay / kTenthsPerMinute);
-    return find_row(tables_, table_, kind_, minute);
+    if (day >= kinds.size()) return nullptr;
+    if (kinds[day] < 0) {
+      kinds[day] = static_cast<std::int8_t>(
+          day_kind_in(period, day == 0 ? date : day_after(date)));
+    }
+    last = find_row(tables, table, kinds[day], minute);
+    last_day = day;
+    return last;
   }
-
- private:
-  const TariffTables& tables_;
-  const RatePeriod& period_;
-  const RateTable& table_;
-  CallDate date_;
-  std::int64_t day_ = 0;
-  int kind_ = -1;
 };
 
 }  // namespace
@@ -73,12 +74,13 @@ class RowFinder {
 Charge price_by_table(const TariffTables& tables, const RatePeriod& period,
                       const RateTable& table, TariffZone zone,
                       const CallDate& date, std::int64_t start,
-                      std::int64_t end, Walk walk) {
+                      std::int64_t end, Walk walk,
+                      std::array<std::int8_t, 2>& kinds) {
   const bool units = table.billing == Billing::kUnits;
   const bool upto = table.counting == Counting::kUpto;
   const bool first_band = table.banding == Banding::kFirst;
   const auto z = static_cast<std::size_t>(zone);
-  RowFinder rows(tables, period, table, date);
+  RowFinder rows{tables, period, table, date, kinds};
   const RateRow* first = rows.at(start);
   // An interval is charged while it begins before `limit`; the first always.
   const std::int64_t limit = upto ? end + 1 : end;
@@ -94,9 +96,10 @@ Charge price_by_table(const TariffTables& tables, const RatePeriod& period,
     const std::int64_t length = units ? cell : seconds * 10;
     if (length <= 0) break;
     // The intervals of this length that begin in the row's stretch: the
-    // plain walk takes one at a time, the usual way all at once.
+    // plain walk takes one at a time, the usual way all at once (after a
+    // first block of minutes, which may differ in length).
     std::int64_t n = 1;
-    if (walk == Walk::kByStretch && count > 0) {
+    if (walk == Walk::kByStretch && (units || count > 0)) {
       const std::int64_t stretch_end =
           first_band ? limit
                      : p - p % kTenthsPerDay + row->end * kTenthsPerMinute;
@@ -124,7 +127,14 @@ Charge price_call(const CallDate& date, const CallTime& start,
   }
   if (options.file != nullptr) {
     const TariffTables& tables = *options.file;
-    const RatePeriod* period = find_period(tables, carrier, date);
+    // The calls of a log come day by day, often of one carrier.
+    if (kPlainPaths || memo.carrier != carrier || !(memo.file_date == date)) {
+      memo.carrier = carrier;
+      memo.file_date = date;
+      memo.period = find_period(tables, carrier, date);
+      memo.file_kinds = {-1, -1};
+    }
+    const RatePeriod* period = memo.period;
     if (period == nullptr) {
       if (carrier != find_default_carrier(tables)) return {0, Money(), false};
       return at_report_price(units_for_call(date, start, end, zone, true));
@@ -134,7 +144,8 @@ Charge price_call(const CallDate& date, const CallTime& start,
     const std::int64_t s = std::int64_t{seconds_of_day(start)} * 10;
     return price_by_table(tables, *period, *table, tariff_zone, date, s,
                           s + std::int64_t{call_seconds(start, end)} * 10,
-                          kPlainPaths ? Walk::kByInterval : Walk::kByStretch);
+                          kPlainPaths ? Walk::kByInterval : Walk::kByStretch,
+                          memo.file_kinds);
   }
   const TariffPeriod* period = period_on(date);
   if (period == nullptr) {

@@ -32,6 +32,12 @@ struct Charge {
 struct DayKindMemo {
   CallDate date;  // none yet while the day is 0
   std::array<DayKind, 2> kinds{};
+  // Of the tariff files: the carrier and date of the last call, its period,
+  // and the day kinds of that date and the next in it (-1: not asked yet).
+  std::int16_t carrier = -1;
+  CallDate file_date;
+  const RatePeriod* period = nullptr;
+  std::array<std::int8_t, 2> file_kinds = {-1, -1};
 };
 
 // The charge of a call that began on `date` to a number of charge zone `zone`
@@ -57,11 +63,13 @@ enum class Walk : std::uint8_t { kByInterval, kByStretch };
 
 // The charge of a call to tariff zone `zone` by `table` of `period`, from
 // `start` to `end`, tenths of a second after midnight of `date` (start <=
-// end).
+// end < start + 864000). `kinds` holds the day kinds of `date` and of the
+// day after it in `period`, -1 for one not known yet, which is filled in.
 Charge price_by_table(const TariffTables& tables, const RatePeriod& period,
                       const RateTable& table, TariffZone zone,
                       const CallDate& date, std::int64_t start,
-                      std::int64_t end, Walk walk);
+                      std::int64_t end, Walk walk,
+                      std::array<std::int8_t, 2>& kinds);
 
 }  // namespace kalvor
 
