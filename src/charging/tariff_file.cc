@@ -97,9 +97,12 @@ struct Line {
   va_end(args);
 }
 
-void bad_byte(Line& line, std::size_t at, unsigned char byte) {
+// A byte in a token ends the tokens before that token; one in a comment
+// comes after all of them.
+void bad_byte(Line& line, std::size_t at, unsigned char byte,
+              bool in_token = true) {
   const auto column = static_cast<std::int32_t>(at + 1);
-  line.end_column = column;
+  if (in_token) line.end_column = column;
   fault_at(line, column,
            "Zeichen au\xE1"
            "erhalb ASCII (0x%02X)",
@@ -128,7 +131,7 @@ void split_line(std::string_view text, Line& line) {
       if (line.too_long) return;
       for (++i; i < size; ++i) {
         const auto b = static_cast<unsigned char>(text[i]);
-        if (is_control(b)) return bad_byte(line, i, b);
+        if (is_control(b)) return bad_byte(line, i, b, false);
       }
       return;
     }

@@ -91,8 +91,10 @@ struct RateRow {
 struct RateTable {
   std::uint8_t zones = 0;  // bit z for TariffZone z
   Billing billing = Billing::kUnits;
-  Counting counting = Counting::kUpto;  // the file's default: upto for
-  Banding banding = Banding::kEach;     // units, begun for minutes
+  // Without a `count` option kUpto for units and kBegun for minutes;
+  // without `band` kEach.
+  Counting counting = Counting::kUpto;
+  Banding banding = Banding::kEach;
   std::int64_t unit_price = 0;   // units: millionths of the currency a unit
   std::int16_t first_block = 0;  // minutes: seconds of the first block
   std::int16_t next_block = 0;   // minutes: seconds of every later block
@@ -118,9 +120,11 @@ struct RatePeriod {
   SourcePlace place;
 };
 
-// What the tariff files read so far declare, in the order read. Only the
-// first `..._count` records of each array hold anything. Big: keep one in
-// static storage or allocate it once; a value-initialised one is empty.
+// What the tariff files read so far declare, in the order read (a carrier's
+// periods ascend within a file, not across files). Only the first
+// `..._count` records of each array hold anything, so a value-initialised
+// one is empty, and so is one whose five counts are set to 0. Big (about
+// 1.7 MB): keep one in static storage or allocate it once.
 struct TariffTables {
   std::array<TariffCarrier, kMaxCarriers> carriers{};
   std::array<RatePeriod, kMaxPeriods> periods{};

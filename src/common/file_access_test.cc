@@ -247,14 +247,23 @@ TEST(Stream, FindsNamesRegardlessOfLetterCase) {
 
 // Whether this platform's files hold their sharing modes: in WebAssembly a
 // file is opened as often as it is asked for, and a test of the modes is
-// skipped there.
+// skipped there. The platform is asked itself, not through the modes under
+// test, so that a wrong mode fails the tests rather than skips them.
 bool holds_sharing_modes() {
   TempDir dir;
   dir.write("file", "");
-  Stream first;
-  Stream second;
-  return first.open(dir.path("file").c_str(), "r+") == OpenResult::kOpened &&
-         second.open(dir.path("file").c_str(), "r+") == OpenResult::kRefused;
+  const std::string name = dir.path("file");
+  constexpr FileMode kWhole = {true,  true,  false,
+                               false, false, Sharing::kDenyAll};
+  int first = -1;
+  int second = -1;
+  const bool held =
+      open_file(name.c_str(), kWhole, first) == OpenResult::kOpened &&
+      open_file(name.c_str(), kWhole, second) == OpenResult::kRefused;
+  for (const int fd : {first, second}) {
+    if (fd >= 0) close_file(fd);
+  }
+  return held;
 }
 #define SKIP_WITHOUT_SHARING_MODES() \
   if (!holds_sharing_modes())        \
@@ -313,7 +322,9 @@ TEST(Sharing, ALockReleasedDuringTheRetriesIsWaitedFor) {
   const kalvor_test::HeldFile holder(name, kalvor_test::HeldFile::kWhole, 300);
   Stream stream;
   open_shared(stream, name.c_str(), "rt");
-  EXPECT_EQ(all_lines(stream, 80)[0], "x");
+  const std::vector<std::string> lines = all_lines(stream, 80);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "x");
 }
 
 TEST(FatalExit, PrintsTheMessageAndExitLine) {

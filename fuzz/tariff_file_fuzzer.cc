@@ -1,0 +1,138 @@
+// The tariff file reader on any bytes: read after the built-in text, then
+// once more as a second file, and the tables and messages it leaves.
+#include <cstdio>
+#include <string_view>
+
+#include "charging/tariff_file.h"
+#include "common/calendar.h"
+#include "fuzz_input.h"
+
+namespace {
+
+using namespace kalvor;
+
+void check_tables(const TariffTables& tables, bool tiled) {
+  FUZZ_CHECK(tables.carrier_count >= 1 &&
+             static_cast<std::size_t>(tables.carrier_count) <= kMaxCarriers);
+  FUZZ_CHECK(tables.period_count >= 5 &&
+             static_cast<std::size_t>(tables.period_count) <= kMaxPeriods);
+  FUZZ_CHECK(tables.table_count >= 0 &&
+             static_cast<std::size_t>(tables.table_count) <= kMaxTables);
+  FUZZ_CHECK(tables.row_count >= 0 &&
+             static_cast<std::size_t>(tables.row_count) <= kMaxRows);
+  int defaults = 0;
+  for (int i = 0; i < tables.carrier_count; ++i) {
+    const TariffCarrier& carrier = tables.carriers[i];
+    const std::string_view prefix = carrier.prefix.data();
+    FUZZ_CHECK(carrier.id[0] != '\0' && carrier.id[kMaxCarrierId] == '\0');
+    FUZZ_CHECK(prefix.empty() || (prefix.size() >= 3 && prefix.size() <= 8));
+    FUZZ_CHECK(find_carrier(tables, carrier.id.data()) == i);
+    if (prefix.empty()) ++defaults;
+  }
+  FUZZ_CHECK(defaults == 1);
+  for (int i = 0; i < tables.period_count; ++i) {
+    const RatePeriod& period = tables.periods[i];
+    FUZZ_CHECK(period.carrier >= 0 && period.carrier < tables.carrier_count);
+    FUZZ_CHECK(is_calendar_date(period.first_day));
+    FUZZ_CHECK(period.first_day.year >= 1950 && period.first_day.year <= 2099);
+    FUZZ_CHECK(period.table_count >= 0 && period.table_count <= 4);
+    FUZZ_CHECK(period.first_table + period.table_count <= tables.table_count);
+    FUZZ_CHECK(static_cast<std::size_t>(period.holiday_item_count) <=
+               kMaxHolidayItems);
+    for (std::size_t zone = 0; zone < kTariffZones; ++zone) {
+      const std::int32_t t = period.table_of_zone[zone];
+      if (t < 0) continue;
+      FUZZ_CHECK(t >= period.first_table &&
+                 t < period.first_table + period.table_count);
+      FUZZ_CHECK((tables.tables[t].zones >> zone & 1) != 0);
+    }
+  }
+  for (int i = 0; i < tables.table_count; ++i) {
+    const RateTable& table = tables.tables[i];
+    FUZZ_CHECK(table.zones != 0 && table.zones < 16);
+    FUZZ_CHECK(table.first_row >= 0 && table.row_count >= 0 &&
+               table.first_row + table.row_count <= tables.row_count);
+    FUZZ_CHECK(static_cast<std::size_t>(table.row_count) <= kMaxRowsPerTable);
+    FUZZ_CHECK(table.unit_price >= 0 && table.fee >= 0);
+    if (table.billing == Billing::kMinutes) {
+      FUZZ_CHECK(table.first_block >= 1 && table.first_block <= 3600);
+      FUZZ_CHECK(table.next_block >= 1 && table.next_block <= 3600);
+    }
+    std::array<int, kDayKinds> covered{};
+    for (int r = 0; r < table.row_count; ++r) {
+      const RateRow& row = tables.rows[table.first_row + r];
+      FUZZ_CHECK(row.days != 0);
+      FUZZ_CHECK(row.start >= 0 && row.start < row.end &&
+                 row.end <= kMinutesPerDay);
+      for (std::size_t zone = 0; zone < kTariffZones; ++zone) {
+        const std::int64_t cell = row.cells[zone];
+        if ((table.zones >> zone & 1) == 0) {
+          FUZZ_CHECK(cell == 0);
+        } else if (table.billing == Billing::kUnits) {
+          FUZZ_CHECK(cell >= 10 && cell <= 36000);
+        } else {
+          FUZZ_CHECK(cell >= 0);
+        }
+      }
+      for (int kind = 0; kind < kDayKinds; ++kind) {
+        if ((row.days >> kind & 1) != 0) covered[kind] += row.end - row.start;
+      }
+    }
+    if (!tiled) continue;
+    // The rows of a table read without a message do not overlap, so they
+    // tile a day exactly when they add up to it and every minute has one.
+    for (int kind = 0; kind < kDayKinds; ++kind) {
+      FUZZ_CHECK(covered[kind] == kMinutesPerDay);
+      for (std::int16_t minute = 0; minute < kMinutesPerDay; minute += 7) {
+        FUZZ_CHECK(find_row(tables, table, kind, minute) != nullptr);
+      }
+    }
+  }
+}
+
+void check_messages(const TariffMessages& messages) {
+  FUZZ_CHECK(messages.count >= messages.shown_count);
+  FUZZ_CHECK(messages.shown_count ==
+             (messages.count < 20 ? messages.count : 20));
+  for (int i = 0; i < messages.shown_count; ++i) {
+    const TariffMessage& m = messages.shown[i];
+    FUZZ_CHECK(m.line >= 1 && m.column >= 1);
+    FUZZ_CHECK(m.column <= static_cast<std::int32_t>(kMaxTariffLineLength) + 1);
+    FUZZ_CHECK(m.text[0] != '\0' && m.text[kMaxMessageText - 1] == '\0');
+    if (i > 0) {
+      const TariffMessage& before = messages.shown[i - 1];
+      FUZZ_CHECK(before.file_index < m.file_index ||
+                 (before.file_index == m.file_index && before.line <= m.line));
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  static std::FILE* const null = std::fopen("/dev/null", "w");
+  // One set of tables for every input, emptied: only what the counts say
+  // is held.
+  static TariffTables* const tables = new TariffTables;
+  tables->carrier_count = 0;
+  tables->period_count = 0;
+  tables->table_count = 0;
+  tables->row_count = 0;
+  tables->files_read = 0;
+  TariffMessages messages;
+  FUZZ_CHECK(read_tariff_file(builtin_tariff_text(), kBuiltinTariffName,
+                              *tables, messages));
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const bool clean = read_tariff_file(text, "a", *tables, messages);
+  FUZZ_CHECK(clean == (messages.count == 0));
+  const bool declares = tables->carrier_count > 1 || tables->period_count > 5;
+  check_tables(*tables, clean);
+  // Everything a clean file declares, declared again, is a fault.
+  const bool again = read_tariff_file(text, "b", *tables, messages);
+  if (clean) FUZZ_CHECK(again != declares);
+  check_tables(*tables, clean);
+  check_messages(messages);
+  write_tariff_messages(messages, Output(null, Encoding::kUtf8));
+  return 0;
+}
