@@ -190,6 +190,19 @@ void find_tables(xmlNode* node, const std::set<std::string>& names,
   }
 }
 
+// The tables of the built-in tariff text, read once.
+const TariffTables& builtin_tables() {
+  static TariffTables* tables = [] {
+    auto* read = new TariffTables;
+    static TariffMessages messages;
+    read_tariff_file(builtin_tariff_text(), kBuiltinTariffName, *read,
+                     messages);
+    FUZZ_CHECK(messages.count == 0);
+    return read;
+  }();
+  return *tables;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
@@ -203,7 +216,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   ScanOptions options;
   options.quiet = (data[0] & 8) != 0;
   options.tariff.holidays = (data[0] & 32) != 0;
-  options.tariff.dated = (data[0] & 64) != 0;
+  const bool dated = (data[0] & 64) != 0;
+  if (dated) options.tariff.dated = &builtin_tables();
   const bool ranged = (data[0] & 16) != 0;
 
   // Zone 2 numbers that begin with 0123 lie in Region 200.
@@ -254,11 +268,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     outputs.list = list ? &out : nullptr;
     outputs.summary = &summary[pass];
     if (pass == 1) {
-      csv_writer.money_places = options.tariff.dated ? 3 : 2;
+      csv_writer.money_places = dated ? 3 : 2;
       start_csv(csv_writer, csv.file(), directory);
       outputs.csv = &csv_writer;
       start_page(page, page_text.file(), directory, "fuzz.use", list,
-                 options.tariff.dated);
+                 dated);
       outputs.page = &page;
     }
     Stream log;

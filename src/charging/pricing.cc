@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "charging/dated_tariff.h"
 #include "charging/tariff.h"
 #include "common/calendar.h"
 
@@ -19,15 +18,6 @@ bool is_time_of_day(const CallTime& time) {
 
 Charge at_report_price(std::int16_t units) {
   return {units, money_of_tenth_pfennigs(units * kReportUnitPrice)};
-}
-
-const std::array<DayKind, 2>& day_kinds(const CallDate& date,
-                                        DayKindMemo& memo) {
-  if (kPlainPaths || !(memo.date == date)) {
-    memo.date = date;
-    memo.kinds = {day_kind(date), day_kind(day_after(date))};
-  }
-  return memo.kinds;
 }
 
 constexpr std::int64_t kTenthsPerDay = 864000;
@@ -120,44 +110,31 @@ Charge price_call(const CallDate& date, const CallTime& start,
                   const CallTime& end, std::int16_t zone,
                   TariffZone tariff_zone, std::int16_t carrier,
                   TariffOptions options, DayKindMemo& memo) {
-  if ((!options.dated && options.file == nullptr) || !is_calendar_date(date) ||
+  if (options.dated == nullptr || !is_calendar_date(date) ||
       !is_time_of_day(start) || !is_time_of_day(end)) {
     return at_report_price(
         units_for_call(date, start, end, zone, options.holidays));
   }
-  if (options.file != nullptr) {
-    const TariffTables& tables = *options.file;
-    // The calls of a log come day by day, often of one carrier.
-    if (kPlainPaths || memo.carrier != carrier || !(memo.file_date == date)) {
-      memo.carrier = carrier;
-      memo.file_date = date;
-      memo.period = find_period(tables, carrier, date);
-      memo.file_kinds = {-1, -1};
-    }
-    const RatePeriod* period = memo.period;
-    if (period == nullptr) {
-      if (carrier != find_default_carrier(tables)) return {0, Money(), false};
-      return at_report_price(units_for_call(date, start, end, zone, true));
-    }
-    const RateTable* table = find_table(tables, *period, tariff_zone);
-    if (table == nullptr) return {0, Money(), false};
-    const std::int64_t s = std::int64_t{seconds_of_day(start)} * 10;
-    return price_by_table(tables, *period, *table, tariff_zone, date, s,
-                          s + std::int64_t{call_seconds(start, end)} * 10,
-                          kPlainPaths ? Walk::kByInterval : Walk::kByStretch,
-                          memo.file_kinds);
+  const TariffTables& tables = *options.dated;
+  // The calls of a log come day by day, often of one carrier.
+  if (kPlainPaths || memo.carrier != carrier || !(memo.date == date)) {
+    memo.carrier = carrier;
+    memo.date = date;
+    memo.period = find_period(tables, carrier, date);
+    memo.kinds = {-1, -1};
   }
-  const TariffPeriod* period = period_on(date);
+  const RatePeriod* period = memo.period;
   if (period == nullptr) {
+    if (carrier != find_default_carrier(tables)) return {0, Money(), false};
     return at_report_price(units_for_call(date, start, end, zone, true));
   }
-  const std::int32_t s = seconds_of_day(start);
-  const std::int32_t e = s + call_seconds(start, end);
-  const DatedCall call = {*period, tariff_zone, day_kinds(date, memo), s, e};
-  const std::int16_t units =
-      kPlainPaths ? units_by_pulse(call) : units_by_band(call);
-  return {units,
-          money_of_tenth_pfennigs(std::int64_t{units} * period->unit_price)};
+  const RateTable* table = find_table(tables, *period, tariff_zone);
+  if (table == nullptr) return {0, Money(), false};
+  const std::int64_t s = std::int64_t{seconds_of_day(start)} * 10;
+  return price_by_table(tables, *period, *table, tariff_zone, date, s,
+                        s + std::int64_t{call_seconds(start, end)} * 10,
+                        kPlainPaths ? Walk::kByInterval : Walk::kByStretch,
+                        memo.kinds);
 }
 
 }  // namespace kalvor

@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 
-#include "charging/dated_tariff.h"
 #include "charging/tariff_file.h"
 #include "common/money.h"
 #include "common/types.h"
@@ -15,43 +14,38 @@ namespace kalvor {
 
 struct TariffOptions {
   bool holidays = false;  // a call on a public holiday priced as on a Sunday
-  bool dated = false;     // the tariff of the call's own day
-  // The tables of the tariff files, which price every call when given.
-  const TariffTables* file = nullptr;
+  // The tariff of the call's own day, by the tables of the built-in text and
+  // of the tariff files read after it.
+  const TariffTables* dated = nullptr;
 };
 
 struct Charge {
-  std::int64_t units = 0;  // of the report's tariffs, 16 bits
+  std::int64_t units = 0;  // of the report's tariff, 16 bits of them
   Money money;
   bool priced = true;  // false: no tariff of the files holds the call
 };
 
-// The kinds of the last date priced and of the day after it, kept from one
-// call to the next, since the calls of a log come day by day. It saves work
-// and changes no result.
+// The carrier and date of the last call priced by the tables, its period,
+// and the day kinds of that date and the next in it (-1: not asked yet),
+// kept from one call to the next, since the calls of a log come day by day.
+// It saves work and changes no result.
 struct DayKindMemo {
-  CallDate date;  // none yet while the day is 0
-  std::array<DayKind, 2> kinds{};
-  // Of the tariff files: the carrier and date of the last call, its period,
-  // and the day kinds of that date and the next in it (-1: not asked yet).
   std::int16_t carrier = -1;
-  CallDate file_date;
+  CallDate date;
   const RatePeriod* period = nullptr;
-  std::array<std::int8_t, 2> file_kinds = {-1, -1};
+  std::array<std::int8_t, 2> kinds = {-1, -1};
 };
 
 // The charge of a call that began on `date` to a number of charge zone `zone`
 // and tariff zone `tariff_zone`; an end before the start is on the next day.
 // Without `dated`, or for a date or time that is not one, the report's tariff
-// at 23 Pfennig a unit. With it, a call that began before 1996 is priced by
-// the report's tariff with its public holidays, a later one by the tariff of
-// its day.
-// With the tables of tariff files, the call of carrier `carrier` (an index of
-// their carriers) is priced by its carrier's period of the call's first day,
-// and the table of that period for `tariff_zone`; a call of the carrier
-// declared with "-" before its first period as with `dated` before 1996. Of
-// another carrier before its first period, or in a zone its period leaves
-// out, the call is not priced.
+// at 23 Pfennig a unit. With it, the call of carrier `carrier` (an index of
+// the tables' carriers) is priced by its carrier's period of the call's first
+// day, and that period's table for `tariff_zone`. A call of the carrier
+// declared with "-" before its first period (1996 for the built-in text) is
+// priced by the report's tariff with its public holidays; of another carrier
+// before its first period, or in a zone its period leaves out, the call is
+// not priced.
 Charge price_call(const CallDate& date, const CallTime& start,
                   const CallTime& end, std::int16_t zone,
                   TariffZone tariff_zone, std::int16_t carrier,

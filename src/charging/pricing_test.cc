@@ -16,6 +16,23 @@ constexpr TariffZone kRegion50 = TariffZone::kRegion50;
 constexpr TariffZone kRegion200 = TariffZone::kRegion200;
 constexpr TariffZone kFern = TariffZone::kFern;
 
+// The tables of the built-in tariff text, by which --dated prices.
+const TariffTables& builtin_tables() {
+  static const TariffTables* tables = [] {
+    auto* read = new TariffTables;  // too large for the stack
+    TariffMessages messages;
+    read_tariff_file(builtin_tariff_text(), kBuiltinTariffName, *read,
+                     messages);
+    EXPECT_EQ(messages.count, 0);
+    return read;
+  }();
+  return *tables;
+}
+
+TariffOptions by_date(bool holidays = false) {
+  return {holidays, &builtin_tables()};
+}
+
 // The charge zone of each tariff zone.
 std::int16_t zone_of(TariffZone tariff_zone) {
   return tariff_zone == kCity ? 0 : tariff_zone == kRegion50 ? 1 : 2;
@@ -48,7 +65,7 @@ Charge price(const CallDate& date, const CallTime& start, const CallTime& end,
 }
 
 Charge dated(const Case& c) {
-  return price(c.date, c.start, c.end, zone_of(c.zone), c.zone, {false, true});
+  return price(c.date, c.start, c.end, zone_of(c.zone), c.zone, by_date());
 }
 
 void check(const Case& c) {
@@ -267,7 +284,7 @@ TEST(PriceCall, EveryCellOfTheTables) {
       const int two_units = static_cast<int>(2 * row.seconds[band]);
       const auto units = [&](int seconds) {
         return price(date, start, after(seconds), zone_of(row.zone), row.zone,
-                     {false, true})
+                     by_date())
             .units;
       };
       const std::string label = std::string(1, row.table) + " zone " +
@@ -376,7 +393,7 @@ TEST(PriceCall, EveryBandBoundaryOnce) {
   for (const auto& b : boundaries) {
     const std::int32_t hour = b.hour * 3600;
     const auto units = [&](std::int32_t from, std::int32_t to) {
-      return price(tuesday, at(from), at(to), 1, kRegion50, {false, true})
+      return price(tuesday, at(from), at(to), 1, kRegion50, by_date())
           .units;
     };
     EXPECT_EQ(units(hour, hour + b.after - 1), 1) << b.hour;
@@ -478,7 +495,7 @@ TEST(PriceCall, OneMemoForTheCallsOfManyDays) {
   DayKindMemo memo;
   for (const Case& c : calls) {
     const Charge charge = price_call(c.date, c.start, c.end, zone_of(c.zone),
-                                     c.zone, 0, {false, true}, memo);
+                                     c.zone, 0, by_date(), memo);
     EXPECT_EQ(charge.units, c.units) << c.label;
     EXPECT_EQ(charge.money, money_of_tenth_pfennigs(c.money)) << c.label;
   }
@@ -510,9 +527,9 @@ TEST(PriceCall, NoCalendarDateOrTimeOfDayTakesTheReportsTariff) {
   for (const auto& c : cases) {
     for (const bool holidays : {false, true}) {
       const Charge without =
-          price(c.date, c.start, c.end, 2, kFern, {holidays, false});
+          price(c.date, c.start, c.end, 2, kFern, TariffOptions{holidays, nullptr});
       const Charge with =
-          price(c.date, c.start, c.end, 2, kFern, {holidays, true});
+          price(c.date, c.start, c.end, 2, kFern, by_date(holidays));
       EXPECT_EQ(with.units, without.units) << c.date.day << "." << c.date.month;
       EXPECT_EQ(with.money,
                 money_of_tenth_pfennigs(std::int64_t{without.units} * 230));
@@ -521,7 +538,7 @@ TEST(PriceCall, NoCalendarDateOrTimeOfDayTakesTheReportsTariff) {
   }
   // The same Whit Monday with its times as they are: the tariff of 1996.
   EXPECT_EQ(
-      price(whit_monday_1996, ten, half_past, 2, kFern, {false, true}).units,
+      price(whit_monday_1996, ten, half_past, 2, kFern, by_date()).units,
       1800 / 20 + 1);
 }
 

@@ -9,12 +9,14 @@
 #include <cstdint>
 #include <string_view>
 
-#include "charging/dated_tariff.h"
 #include "common/money.h"
 #include "common/output.h"
 #include "common/types.h"
 
 namespace kalvor {
+
+// The four tariff zones, City to Fern (TariffZone).
+inline constexpr std::size_t kTariffZones = 4;
 
 // Limits of what the tables hold; each has a message of its own.
 inline constexpr std::size_t kMaxCarriers = 64;

@@ -1,12 +1,13 @@
 #include "charging/tariff_file.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "capture.h"
-#include "charging/dated_tariff.h"
+#include "charging/pricing.h"
 #include "common/calendar.h"
 #include "gtest/gtest.h"
 
@@ -14,6 +15,8 @@ namespace kalvor_test {
 // The example files, compiled in.
 std::string_view firsttel_tarif();
 std::string_view euro_2002_tarif();
+// The source of the manual page, compiled in.
+std::string_view manual_source();
 }  // namespace kalvor_test
 
 namespace kalvor {
@@ -776,8 +779,23 @@ TEST(BuiltinTariff, ReadsWithoutAMessage) {
   EXPECT_STREQ(telekom.name.data(), "Deutsche Telekom");
 }
 
-// The column of the dated tables for a day kind (0 to 7) and a minute, as
-// the manual lays out the bands.
+// The bands of the manual's table of unit lengths: the five of a working
+// day, then day and night of a weekend day and of a holiday.
+enum BandColumn {
+  kVormittag,
+  kNachmittag,
+  kFreizeit,
+  kMondschein,
+  kNacht,
+  kWeekendDay,
+  kWeekendNight,
+  kHolidayDay,
+  kHolidayNight,
+  kBandColumns
+};
+
+// The column for a day kind (0 to 7) and a minute, as the manual lays out
+// the bands.
 BandColumn band_column(int kind, int minute) {
   const int hour = minute / 60;
   if (kind >= 5) {
@@ -791,54 +809,161 @@ BandColumn band_column(int kind, int minute) {
   return hour < 12 ? kVormittag : kNachmittag;
 }
 
-constexpr CallDate kFirstDays[] = {
-    {1, 1, 1996}, {1, 7, 1996}, {1, 3, 1998}, {1, 4, 1998}, {1, 1, 1999}};
+// The manual's table of the seconds a unit buys: each line "Table<TAB>Zone"
+// and nine lengths, between ".ta" and ".fi" of the section TARIFFS FROM 1996.
+struct ManualRow {
+  char table;
+  std::vector<std::size_t> zones;
+  std::array<double, kBandColumns> seconds;
+};
 
-TEST(BuiltinTariff, CellByCellTheDatedTables) {
+std::vector<ManualRow> manual_rows() {
+  const std::string_view manual = kalvor_test::manual_source();
+  const std::size_t section = manual.find(".SH TARIFFS FROM 1996");
+  std::size_t at = manual.find("\n.ta ", section);
+  const std::size_t end = manual.find("\n.fi\n", at);
+  std::vector<ManualRow> rows;
+  at = manual.find('\n', at + 1) + 1;
+  while (at < end) {
+    const std::size_t line_end = manual.find('\n', at);
+    std::string line(manual.substr(at, line_end - at));
+    at = line_end + 1;
+    std::vector<std::string> fields;
+    for (std::size_t from = 0;;) {
+      const std::size_t tab = line.find('\t', from);
+      fields.push_back(line.substr(from, tab - from));
+      if (tab == std::string::npos) break;
+      from = tab + 1;
+    }
+    if (fields.size() != 2 + kBandColumns || fields[0] == "Table") continue;
+    ManualRow row{fields[0][0], {}, {}};
+    const std::string& zone = fields[1];
+    if (zone == "City") row.zones = {0};
+    if (zone == "Region 50") row.zones = {1};
+    if (zone == "Region 200") row.zones = {2};
+    if (zone == "Fern") row.zones = {3};
+    if (zone == "Region 200/Fern") row.zones = {2, 3};
+    EXPECT_FALSE(row.zones.empty()) << zone;
+    for (std::size_t band = 0; band < kBandColumns; ++band) {
+      row.seconds[band] = std::stod(fields[2 + band]);
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// The tables' first days and prices, in tenths of a Pfennig, and the table
+// of the manual that each period has.
+constexpr struct {
+  CallDate first_day;
+  char table;
+  std::int64_t tenths;
+} kPeriods[] = {{{1, 1, 1996}, 'A', 120},
+                {{1, 7, 1996}, 'B', 120},
+                {{1, 3, 1998}, 'C', 120},
+                {{1, 4, 1998}, 'C', 121},
+                {{1, 1, 1999}, 'D', 120}};
+
+// Every cell of the built-in text, in every minute of every kind of day, is
+// the manual's.
+TEST(BuiltinTariff, CellByCellTheManualsTables) {
   const Reading reading = read({});
   const TariffTables& tables = *reading.tables;
-  for (const CallDate& first_day : kFirstDays) {
-    const TariffPeriod* dated = period_on(first_day);
-    ASSERT_NE(dated, nullptr);
-    const RatePeriod* period = find_period(tables, 0, first_day);
+  const std::vector<ManualRow> rows = manual_rows();
+  ASSERT_EQ(rows.size(), 14u);
+  EXPECT_EQ(tables.period_count, 5);
+  for (const auto& p : kPeriods) {
+    const RatePeriod* period = find_period(tables, 0, p.first_day);
     ASSERT_NE(period, nullptr);
-    ASSERT_EQ(period->first_day, first_day);
+    ASSERT_EQ(period->first_day, p.first_day);
     EXPECT_EQ(period->currency, Currency::kDm);
     EXPECT_TRUE(period->standard_holidays);
     EXPECT_EQ(period->holiday_item_count, 0);
-    for (std::size_t zone = 0; zone < kTariffZones; ++zone) {
-      const RateTable* table =
-          find_table(tables, *period, static_cast<TariffZone>(zone));
-      ASSERT_NE(table, nullptr);
-      EXPECT_EQ(table->billing, Billing::kUnits);
-      EXPECT_EQ(table->counting, Counting::kUpto);
-      EXPECT_EQ(table->banding, Banding::kEach);
-      EXPECT_EQ(table->fee, 0);
-      // Tenths of a Pfennig are thousandths of a Mark.
-      EXPECT_EQ(table->unit_price, std::int64_t{dated->unit_price} * 1000);
-      for (int kind = 0; kind < kDayKinds; ++kind) {
-        for (std::int16_t minute = 0; minute < kMinutesPerDay; ++minute) {
-          const RateRow* row = find_row(tables, *table, kind, minute);
-          ASSERT_NE(row, nullptr);
-          // Half seconds are five tenths.
-          ASSERT_EQ(row->cells[zone],
-                    5 * dated->lengths[zone][band_column(kind, minute)])
-              << first_day.year << "-" << first_day.month << " zone " << zone
-              << " day kind " << kind << " minute " << minute;
+    int zones_seen = 0;
+    for (const ManualRow& row : rows) {
+      if (row.table != p.table) continue;
+      for (const std::size_t zone : row.zones) {
+        ++zones_seen;
+        const RateTable* table =
+            find_table(tables, *period, static_cast<TariffZone>(zone));
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->billing, Billing::kUnits);
+        EXPECT_EQ(table->counting, Counting::kUpto);
+        EXPECT_EQ(table->banding, Banding::kEach);
+        EXPECT_EQ(table->fee, 0);
+        // Tenths of a Pfennig are thousandths of a Mark.
+        EXPECT_EQ(table->unit_price, p.tenths * 1000);
+        for (int kind = 0; kind < kDayKinds; ++kind) {
+          for (std::int16_t minute = 0; minute < kMinutesPerDay; ++minute) {
+            const RateRow* found = find_row(tables, *table, kind, minute);
+            ASSERT_NE(found, nullptr);
+            ASSERT_EQ(found->cells[zone],
+                      std::llround(10 * row.seconds[band_column(kind, minute)]))
+                << p.first_day.year << "-" << p.first_day.month << " zone "
+                << zone << " day kind " << kind << " minute " << minute;
+          }
         }
       }
     }
+    EXPECT_EQ(zones_seen, 4) << p.table;
+  }
+}
+
+// The period of a date, from its first day to the day before the next, and
+// the kinds of day it gives.
+TEST(BuiltinTariff, PeriodsAndKindsOfDay) {
+  const Reading reading = read({});
+  const TariffTables& tables = *reading.tables;
+  const struct {
+    CallDate date;
+    int first_year;  // of the period found; 0 for none
+    int first_month;
+  } periods[] = {
+      {{31, 12, 1995}, 0, 0},    {{1, 1, 1996}, 1996, 1},
+      {{30, 6, 1996}, 1996, 1},  {{1, 7, 1996}, 1996, 7},
+      {{28, 2, 1998}, 1996, 7},  {{1, 3, 1998}, 1998, 3},
+      {{31, 3, 1998}, 1998, 3},  {{1, 4, 1998}, 1998, 4},
+      {{31, 12, 1998}, 1998, 4}, {{1, 1, 1999}, 1999, 1},
+      {{31, 12, 9999}, 1999, 1}, {{1, 1, 1}, 0, 0},
+  };
+  for (const auto& c : periods) {
+    const RatePeriod* period = find_period(tables, 0, c.date);
+    EXPECT_EQ(period != nullptr ? period->first_day.year : 0, c.first_year)
+        << c.date.day << "." << c.date.month << "." << c.date.year;
+    if (period != nullptr) {
+      EXPECT_EQ(period->first_day.month, c.first_month);
+    }
+  }
+  const RatePeriod& period = *find_period(tables, 0, {1, 1, 1999});
+  const struct {
+    CallDate date;
+    int kind;
+  } days[] = {
+      {{9, 1, 1996}, 1},              // a Tuesday
+      {{13, 1, 1996}, 5},             // Saturday
+      {{14, 1, 1996}, 6},             // Sunday
+      {{7, 4, 1996}, kHolidayKind},   // Easter Sunday
+      {{26, 5, 1996}, kHolidayKind},  // Whit Sunday
+      {{27, 5, 1996}, kHolidayKind},  // Whit Monday
+      {{24, 12, 1996}, 1},            // not a holiday
+      {{31, 12, 1996}, 1},
+      {{26, 12, 1998}, kHolidayKind},  // a Saturday
+      {{3, 10, 1999}, kHolidayKind},   // a Sunday
+  };
+  for (const auto& c : days) {
+    EXPECT_EQ(day_kind_in(period, c.date), c.kind)
+        << c.date.day << "." << c.date.month << "." << c.date.year;
   }
 }
 
 // The units of a call by a units table, unit by unit: one at the start and
 // at the start of every interval up to the end, each as long as the row in
 // which it begins; tenths of a second from midnight of the start date.
-int units_by_rows(const TariffTables& tables, const RateTable& table,
-                  std::size_t zone, const std::array<int, 2>& kinds,
-                  std::int32_t start, std::int32_t end) {
+std::int64_t units_by_rows(const TariffTables& tables, const RateTable& table,
+                           std::size_t zone, const std::array<int, 2>& kinds,
+                           std::int32_t start, std::int32_t end) {
   constexpr std::int32_t kDay = 864000;
-  int units = 0;
+  std::int64_t units = 0;
   for (std::int32_t p = 10 * start; p <= 10 * end; ++units) {
     const std::size_t day = p >= kDay ? 1 : 0;
     const auto minute = static_cast<std::int16_t>(
@@ -850,46 +975,45 @@ int units_by_rows(const TariffTables& tables, const RateTable& table,
   return units;
 }
 
-// A grid of calls priced by the tables of the text and by today's dated
-// tables: every 15 minutes of the day, on each pair of kinds of day, in every
-// period and zone, for lengths around the unit's.
-TEST(BuiltinTariff, PricesAGridAsTheDatedTables) {
+// A grid of calls priced by the tables of the text unit by unit, and by the
+// pricing of the program, interval by interval and stretch by stretch: every
+// 15 minutes of the day, on each pair of kinds of day, in every period and
+// zone, for lengths around the unit's.
+TEST(BuiltinTariff, PricesAGridUnitByUnit) {
   const Reading reading = read({});
   const TariffTables& tables = *reading.tables;
-  const struct {
-    std::array<int, 2> kinds;
-    std::array<DayKind, 2> dated;
-  } days[] = {
-      {{1, 2}, {DayKind::kWorkingDay, DayKind::kWorkingDay}},
-      {{4, 5}, {DayKind::kWorkingDay, DayKind::kWeekend}},
-      {{5, 6}, {DayKind::kWeekend, DayKind::kWeekend}},
-      {{6, 0}, {DayKind::kWeekend, DayKind::kWorkingDay}},
-      {{kHolidayKind, 3}, {DayKind::kHoliday, DayKind::kWorkingDay}},
-      {{2, kHolidayKind}, {DayKind::kWorkingDay, DayKind::kHoliday}},
-      {{kHolidayKind, 5}, {DayKind::kHoliday, DayKind::kWeekend}},
+  const std::array<int, 2> days[] = {
+      {1, 2}, {4, 5}, {5, 6}, {6, 0}, {kHolidayKind, 3}, {2, kHolidayKind},
+      {kHolidayKind, 5},
   };
-  for (const CallDate& first_day : kFirstDays) {
-    const TariffPeriod& dated = *period_on(first_day);
-    const RatePeriod& period = *find_period(tables, 0, first_day);
+  for (const auto& p : kPeriods) {
+    const RatePeriod& period = *find_period(tables, 0, p.first_day);
     for (std::size_t zone = 0; zone < kTariffZones; ++zone) {
-      const RateTable& table =
-          *find_table(tables, period, static_cast<TariffZone>(zone));
-      for (const auto& day : days) {
+      const auto tariff_zone = static_cast<TariffZone>(zone);
+      const RateTable& table = *find_table(tables, period, tariff_zone);
+      for (const auto& kinds : days) {
         for (std::int32_t start = 0; start < 86400; start += 900) {
           const auto minute = static_cast<std::int16_t>(start / 60);
           const std::int32_t length = static_cast<std::int32_t>(
-              (find_row(tables, table, day.kinds[0], minute)->cells[zone] + 9) /
+              (find_row(tables, table, kinds[0], minute)->cells[zone] + 9) /
               10);
           for (const std::int32_t seconds :
                {0, 1, length - 1, length, length + 1, 2 * length,
                 3 * length - 1, 3 * length + 1, 3599, 7200}) {
-            const DatedCall call = {dated, static_cast<TariffZone>(zone),
-                                    day.dated, start, start + seconds};
-            ASSERT_EQ(units_by_rows(tables, table, zone, day.kinds, start,
-                                    start + seconds),
-                      units_by_pulse(call))
-                << first_day.year << "-" << first_day.month << " zone " << zone
-                << " from " << start << " for " << seconds;
+            const std::int64_t units = units_by_rows(
+                tables, table, zone, kinds, start, start + seconds);
+            for (const Walk walk : {Walk::kByInterval, Walk::kByStretch}) {
+              std::array<std::int8_t, 2> known = {
+                  static_cast<std::int8_t>(kinds[0]),
+                  static_cast<std::int8_t>(kinds[1])};
+              const Charge charge = price_by_table(
+                  tables, period, table, tariff_zone, p.first_day, 10 * start,
+                  10 * (start + seconds), walk, known);
+              ASSERT_EQ(charge.units, units)
+                  << p.first_day.year << "-" << p.first_day.month << " zone "
+                  << zone << " from " << start << " for " << seconds;
+              ASSERT_EQ(charge.money, Money(units * p.tenths * 1000, 0));
+            }
           }
         }
       }

@@ -199,6 +199,8 @@ struct Scanning {
   const Output& out;
   const Output& messages;
   Currency currency = Currency::kDm;  // of every amount shown
+  // With tariff files, their tables, whose carriers the outputs show.
+  const TariffTables* tariff_files = nullptr;
 };
 
 void scan(Scanning& run, CallOutputs& outputs) {
@@ -221,7 +223,7 @@ void scan(Scanning& run, CallOutputs& outputs) {
   CallOutputs outputs{run.stats, run.currency};
   if (listing) outputs.list = &run.out;
   outputs.summary = &summary;
-  name_carriers(summary, run.options.tariff.file);
+  name_carriers(summary, run.tariff_files);
   scan(run, outputs);
   print_report(run.out, run.stats, run.currency);
   print_summary(run.out, summary, run.directory, run.currency);
@@ -229,9 +231,9 @@ void scan(Scanning& run, CallOutputs& outputs) {
 
 [[gnu::noinline]] void write_records(Scanning& run) {
   CsvWriter csv;
-  const TariffTables* tables = run.options.tariff.file;
+  const TariffTables* tables = run.tariff_files;
   csv.money_places = tables != nullptr || run.currency == Currency::kEur ? 6
-                     : run.options.tariff.dated                          ? 3
+                     : run.options.tariff.dated != nullptr               ? 3
                                                                          : 2;
   csv.currency = run.currency;
   if (tables != nullptr) {
@@ -252,10 +254,10 @@ void scan(Scanning& run, CallOutputs& outputs) {
   HtmlPage page;
   Summary summary;
   page.currency = run.currency;
-  name_carriers(summary, run.options.tariff.file);
+  name_carriers(summary, run.tariff_files);
   if (summary.by_carrier) page.carrier_labels = &summary.carrier_labels;
   start_page(page, run.out, run.directory, log_name, listing,
-             run.options.tariff.dated);
+             run.options.tariff.dated != nullptr);
   CallOutputs outputs{run.stats, run.currency};
   outputs.page = &page;
   outputs.summary = &summary;
@@ -314,7 +316,8 @@ int run(int count, const char* const* arguments,
   // the log in turn.
   Stream file;
   const bool by_tariff_files = options.tariff_file_count > 0;
-  if (by_tariff_files || options.show_tariff) {
+  // --dated prices by the built-in text, which the tariff files add to.
+  if (options.dated || by_tariff_files || options.show_tariff) {
     if (read_tariffs(options, tariffs, file,
                      options.show_tariff ? tariff_messages : messages,
                      tariff_messages) != 0) {
@@ -368,8 +371,10 @@ int run(int count, const char* const* arguments,
   Scanning run{file, kind, {}, directory, stats, out, messages};
   run.options.quiet = command.switches.quiet != 0;
   run.options.tariff.holidays = options.holidays;
-  run.options.tariff.dated = options.dated || by_tariff_files;
-  if (by_tariff_files) run.options.tariff.file = &tariffs.tables;
+  if (options.dated || by_tariff_files) {
+    run.options.tariff.dated = &tariffs.tables;
+  }
+  if (by_tariff_files) run.tariff_files = &tariffs.tables;
   run.currency = options.euro ? Currency::kEur : Currency::kDm;
   if (options.csv) {
     write_records(run);
