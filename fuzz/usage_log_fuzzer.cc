@@ -271,8 +271,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       csv_writer.money_places = dated ? 3 : 2;
       start_csv(csv_writer, csv.file(), directory);
       outputs.csv = &csv_writer;
-      start_page(page, page_text.file(), directory, "fuzz.use", list,
-                 dated);
+      start_page(page, page_text.file(), directory, "fuzz.use", list, dated);
       outputs.page = &page;
     }
     Stream log;

@@ -393,8 +393,7 @@ TEST(PriceCall, EveryBandBoundaryOnce) {
   for (const auto& b : boundaries) {
     const std::int32_t hour = b.hour * 3600;
     const auto units = [&](std::int32_t from, std::int32_t to) {
-      return price(tuesday, at(from), at(to), 1, kRegion50, by_date())
-          .units;
+      return price(tuesday, at(from), at(to), 1, kRegion50, by_date()).units;
     };
     EXPECT_EQ(units(hour, hour + b.after - 1), 1) << b.hour;
     EXPECT_EQ(units(hour, hour + b.after), 2) << b.hour;
@@ -526,8 +525,8 @@ TEST(PriceCall, NoCalendarDateOrTimeOfDayTakesTheReportsTariff) {
   };
   for (const auto& c : cases) {
     for (const bool holidays : {false, true}) {
-      const Charge without =
-          price(c.date, c.start, c.end, 2, kFern, TariffOptions{holidays, nullptr});
+      const Charge without = price(c.date, c.start, c.end, 2, kFern,
+                                   TariffOptions{holidays, nullptr});
       const Charge with =
           price(c.date, c.start, c.end, 2, kFern, by_date(holidays));
       EXPECT_EQ(with.units, without.units) << c.date.day << "." << c.date.month;
@@ -537,9 +536,8 @@ TEST(PriceCall, NoCalendarDateOrTimeOfDayTakesTheReportsTariff) {
     }
   }
   // The same Whit Monday with its times as they are: the tariff of 1996.
-  EXPECT_EQ(
-      price(whit_monday_1996, ten, half_past, 2, kFern, by_date()).units,
-      1800 / 20 + 1);
+  EXPECT_EQ(price(whit_monday_1996, ten, half_past, 2, kFern, by_date()).units,
+            1800 / 20 + 1);
 }
 
 }  // namespace

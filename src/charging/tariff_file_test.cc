@@ -983,7 +983,12 @@ TEST(BuiltinTariff, PricesAGridUnitByUnit) {
   const Reading reading = read({});
   const TariffTables& tables = *reading.tables;
   const std::array<int, 2> days[] = {
-      {1, 2}, {4, 5}, {5, 6}, {6, 0}, {kHolidayKind, 3}, {2, kHolidayKind},
+      {1, 2},
+      {4, 5},
+      {5, 6},
+      {6, 0},
+      {kHolidayKind, 3},
+      {2, kHolidayKind},
       {kHolidayKind, 5},
   };
   for (const auto& p : kPeriods) {
@@ -1000,8 +1005,8 @@ TEST(BuiltinTariff, PricesAGridUnitByUnit) {
           for (const std::int32_t seconds :
                {0, 1, length - 1, length, length + 1, 2 * length,
                 3 * length - 1, 3 * length + 1, 3599, 7200}) {
-            const std::int64_t units = units_by_rows(
-                tables, table, zone, kinds, start, start + seconds);
+            const std::int64_t units = units_by_rows(tables, table, zone, kinds,
+                                                     start, start + seconds);
             for (const Walk walk : {Walk::kByInterval, Walk::kByStretch}) {
               std::array<std::int8_t, 2> known = {
                   static_cast<std::int8_t>(kinds[0]),
