@@ -96,6 +96,7 @@ Charge price_by_table(const TariffTables& tables, const RatePeriod& period,
       const std::int64_t before = std::min(stretch_end, limit);
       if (before > p) n = (before - p + length - 1) / length;
     }
+    n = std::max<std::int64_t>(n, 1);  // every pass moves on
     count += n;
     unit_money += units ? n * table.unit_price : 0;
     minute_money += n * cell * seconds;

@@ -3,10 +3,17 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <memory>
 #include <ostream>
+#include <random>
 #include <string>
 
 #include "gtest/gtest.h"
+
+namespace kalvor_test {
+std::string_view firsttel_tarif();
+std::string_view euro_2002_tarif();
+}  // namespace kalvor_test
 
 namespace kalvor {
 namespace {
@@ -538,6 +545,60 @@ TEST(PriceCall, NoCalendarDateOrTimeOfDayTakesTheReportsTariff) {
   // The same Whit Monday with its times as they are: the tariff of 1996.
   EXPECT_EQ(price(whit_monday_1996, ten, half_past, 2, kFern, by_date()).units,
             1800 / 20 + 1);
+}
+
+// Stretch by stretch as interval by interval, for calls of any length up to a
+// day in every table of the built-in text and of the examples, and in their
+// tables with the other ways of counting and banding and blocks of a second.
+TEST(PriceByTable, ByStretchAsByInterval) {
+  const std::string firsttel(kalvor_test::firsttel_tarif());
+  // Each copy one day later, with its options; and blocks of one second.
+  std::string text = "kalvor-tarif 1\ncarrier firsttel 01039\n";
+  const char* const kOptions[] = {"", "count upto", "band first",
+                                  "count upto band first"};
+  for (int i = 0; i < 4; ++i) {
+    for (const char* blocks : {"60/60", "60/1"}) {
+      std::string period = firsttel.substr(firsttel.find("period"));
+      period.replace(period.find("01.12.1999"), 10,
+                     "0" + std::to_string(1 + 2 * i + (blocks[3] == '1')) +
+                         ".01.2000");
+      period.replace(period.find("60/60"), 5, blocks);
+      period.replace(period.find("fee 0.02"), 8,
+                     std::string("fee 0.02 ") + kOptions[i]);
+      text += period;
+    }
+  }
+  auto tables = std::make_unique<TariffTables>();
+  TariffMessages messages;
+  read_tariff_file(builtin_tariff_text(), kBuiltinTariffName, *tables,
+                   messages);
+  read_tariff_file(text, "variants", *tables, messages);
+  read_tariff_file(kalvor_test::euro_2002_tarif(), "euro", *tables, messages);
+  ASSERT_EQ(messages.count, 0);
+  std::mt19937 random(18);
+  for (int i = 0; i < 50000; ++i) {
+    const RatePeriod& period = tables->periods[random() % tables->period_count];
+    const auto zone = static_cast<TariffZone>(random() % 4);
+    const RateTable* table = find_table(*tables, period, zone);
+    if (table == nullptr) continue;
+    const std::int64_t start = random() % 864000;
+    // Short calls most often, some up to the longest.
+    const std::int64_t length =
+        random() % 4 == 0 ? random() % 864000 : random() % 36000;
+    std::array<std::int8_t, 2> kinds = {static_cast<std::int8_t>(random() % 8),
+                                        static_cast<std::int8_t>(random() % 8)};
+    std::array<std::int8_t, 2> same_kinds = kinds;
+    const Charge by_interval =
+        price_by_table(*tables, period, *table, zone, period.first_day, start,
+                       start + length, Walk::kByInterval, kinds);
+    const Charge by_stretch =
+        price_by_table(*tables, period, *table, zone, period.first_day, start,
+                       start + length, Walk::kByStretch, same_kinds);
+    ASSERT_EQ(by_stretch.units, by_interval.units)
+        << start << " for " << length << " zone " << static_cast<int>(zone);
+    ASSERT_EQ(by_stretch.money, by_interval.money)
+        << start << " for " << length << " zone " << static_cast<int>(zone);
+  }
 }
 
 }  // namespace
