@@ -8,10 +8,25 @@
       Uint8Array.from(atob($('program').textContent.trim()),
                       (c) => c.charCodeAt(0)));
 
-  // The files given last, each with the name the program sees.
-  let given = [];
-  let runs = 0;  // a run that a newer one has overtaken shows nothing
+  // The three files the program reads, a slot each, with the words the page
+  // says of them. A slot holds the file given for it last: its name and its
+  // bytes, null where the browser could not read it.
+  const kKinds = {
+    cfg: {the: 'die Konfiguration', as: 'Konfiguration', usual: 'kalvor.cfg'},
+    fon: {the: 'das Telefonbuch', as: 'Telefonbuch', usual: 'etwa telix.fon'},
+    log: {the: 'das Protokoll', as: 'Protokoll', usual: 'etwa telix.use'},
+  };
+  const slots = {cfg: null, fon: null, log: null};
+  // Each change counts: a run that a newer change has overtaken shows
+  // nothing. The changes are worked off one after the other.
+  let changes = 0;
+  let queue = Promise.resolve();
+  let typing = null;  // the pause after a key in the range field
+  let rangeRead = '';  // the range field as the last run read it
   const links = {};
+
+  const number = (n) => n.toLocaleString('de-DE');
+  const capital = (text) => text[0].toUpperCase() + text.slice(1);
 
   const concat = (chunks) => {
     const all = new Uint8Array(chunks.reduce((n, c) => n + c.length, 0));
@@ -55,23 +70,78 @@
     return {out: concat(out), err: concat(err), code};
   }
 
-  // kalvor.cfg, the phone directory under its own name, and the first other
-  // file as the log.
-  function roles(files) {
-    const named = [];
-    let log = null;
-    for (const f of files) {
-      const lower = f.name.toLowerCase();
-      if (lower.endsWith('.cfg')) {
-        named.push({as: 'kalvor.cfg', bytes: f.bytes});
-      } else if (lower.endsWith('.fon')) {
-        named.push({as: f.name, bytes: f.bytes});
-      } else if (log === null) {
-        log = f.name;
-        named.push({as: f.name, bytes: f.bytes});
-      }
+  // A name ending in .cfg is the configuration, one in .fon the phone
+  // directory, any other the log.
+  function kindOf(name) {
+    const lower = name.toLowerCase();
+    if (lower.endsWith('.cfg')) return 'cfg';
+    if (lower.endsWith('.fon')) return 'fon';
+    return 'log';
+  }
+
+  // The files as the program sees them: kalvor.cfg, the phone directory
+  // under its own name and the log under its own, named after "--".
+  // Needs the configuration and the log.
+  function named() {
+    const files = [{as: 'kalvor.cfg', bytes: slots.cfg.bytes},
+                   {as: slots.log.name, bytes: slots.log.bytes}];
+    if (slots.fon !== null) {
+      files.push({as: slots.fon.name, bytes: slots.fon.bytes});
     }
-    return {named, log};
+    return files;
+  }
+
+  function showSlots() {
+    for (const kind of Object.keys(slots)) {
+      const f = slots[kind];
+      const item = $('slot-' + kind);
+      item.querySelector('.file').textContent = f === null ?
+          'fehlt (' + kKinds[kind].usual + ')' :
+          f.name + ' (' + (f.bytes === null ? 'nicht lesbar' :
+                           number(f.bytes.length) +
+                               (f.bytes.length === 1 ? ' Byte' : ' Bytes')) +
+              ')';
+      item.querySelector('button').hidden = f === null;
+    }
+  }
+
+  // Puts each of `files` into its slot and says what it did where that is
+  // not plain: of several files of one kind given together the slot takes
+  // one (a log whose name ends in .use, or else the first), and a file given
+  // for a full slot replaces the file there.
+  async function take(files) {
+    // A file the browser cannot read is not given: the program says so.
+    const read = await Promise.all(files.map(async (f) => ({
+      name: f.name,
+      bytes: await f.arrayBuffer().then((b) => new Uint8Array(b), () => null),
+    })));
+    const notes = [];
+    for (const kind of Object.keys(slots)) {
+      const all = read.filter((f) => kindOf(f.name) === kind);
+      if (all.length === 0) continue;
+      const took = (kind === 'log' &&
+                    all.find((f) => f.name.toLowerCase().endsWith('.use'))) ||
+          all[0];
+      const left = all.filter((f) => f !== took);
+      const words = kKinds[kind];
+      if (left.length > 0) {
+        notes.push('Als ' + words.as + ' genommen: ' + took.name +
+                   '; nicht genommen: ' +
+                   left.map((f) => f.name).join(', ') + '.');
+      }
+      if (slots[kind] !== null) {
+        notes.push(capital(words.the) + ' ' + took.name + ' ersetzt ' +
+                   words.the.split(' ')[0] + ' vorige (' + slots[kind].name +
+                   ').');
+      }
+      slots[kind] = took;
+    }
+    $('taken').replaceChildren(...notes.map((text) => {
+      const item = document.createElement('li');
+      item.textContent = text;
+      return item;
+    }));
+    showSlots();
   }
 
   function options() {
@@ -118,62 +188,184 @@
     if (links[id]) URL.revokeObjectURL(links[id]);
     links[id] = URL.createObjectURL(new Blob([bytes], {type}));
     $(id).href = links[id];
+    $(id).removeAttribute('aria-disabled');
   }
 
-  async function price() {
-    if (given.length === 0) return;
-    const mine = ++runs;
-    document.body.dataset.state = 'running';
+  function unlink(id) {
+    if (links[id]) URL.revokeObjectURL(links[id]);
+    delete links[id];
+    $(id).removeAttribute('href');
+    $(id).setAttribute('aria-disabled', 'true');
+  }
+
+  // The program's messages: each different line once, where it first
+  // stands, with the number of times it does when that is more than one,
+  // under a heading that counts them all.
+  function showMessages(text) {
+    const lines = text.split('\n');
+    if (lines[lines.length - 1] === '') lines.pop();
+    const times = new Map();
+    for (const line of lines) times.set(line, (times.get(line) || 0) + 1);
+    $('messages').textContent = Array.from(times, ([line, n]) =>
+        line + (n === 1 ? '' : ' (' + number(n) + ' \u00d7)') + '\n').join('');
+    $('messages-count').textContent =
+        number(lines.length) + (lines.length === 1 ? ' Meldung' : ' Meldungen');
+    $('messages-box').hidden = lines.length === 0;
+  }
+
+  // A note on a range in the program's form whose days are not in the
+  // calendar or whose end lies before its start. The program gets the range
+  // as typed all the same: the note only says why it counts nothing.
+  function rangeNote(range) {
+    const match =
+        /^(\d\d)\D(\d\d)\D(\d\d)\D(\d\d)\D(\d\d)\D(\d\d)$/.exec(range);
+    if (match === null) return '';
+    const [from, to] = [match.slice(1, 4), match.slice(4, 7)].map((f) => ({
+      text: f.join('.'),
+      day: +f[0],
+      month: +f[1],
+      year: 1900 + +f[2],
+    }));
+    const missing = [from, to].filter((d) => d.month < 1 || d.month > 12 ||
+        d.day < 1 ||
+        d.day > new Date(Date.UTC(d.year, d.month, 0)).getUTCDate());
+    if (missing.length > 0) {
+      return (missing.length === 1 ? 'Diesen Tag gibt es nicht: ' :
+                                     'Diese Tage gibt es nicht: ') +
+          missing.map((d) => d.text).join(', ');
+    }
+    const key = (d) => (d.year * 100 + d.month) * 100 + d.day;
+    if (key(to) < key(from)) {
+      return 'Das Ende liegt vor dem Anfang: kein Tag ist im Zeitraum';
+    }
+    return '';
+  }
+
+  // Shows `html` in a frame made afresh, so that no load of an earlier page
+  // is taken for this one's; `html` null leaves the frame empty, and hidden.
+  // Once the browser has laid the page out, the status says `built` unless
+  // a newer change has come.
+  function showFrame(html, mine, built) {
+    const frame = $('page').cloneNode(false);
+    frame.removeAttribute('srcdoc');
+    delete document.body.dataset.frame;
+    if (html !== null) {
+      frame.addEventListener('load', () => {
+        // A page without a link would have Tab pass the frame by; its root
+        // as a tab stop takes the keys that scroll it.
+        frame.contentDocument.documentElement.tabIndex = 0;
+        if (mine !== changes) return;
+        document.body.dataset.frame = 'loaded';
+        $('status').textContent = built;
+      });
+      frame.srcdoc = html;
+    }
+    $('page').replaceWith(frame);
+  }
+
+  // Nothing of an earlier run stays.
+  function clear() {
+    showLines($('report'), '');
+    showFrame(null);
+    showMessages('');
+    $('hint').hidden = true;
+    unlink('save-page');
+    unlink('save-csv');
+  }
+
+  // Runs the program on what the slots hold with the options, once for each
+  // output, and shows what it wrote; or says what is missing for a run.
+  async function price(mine) {
+    if (mine !== changes) return;
+    rangeRead = $('opt-range').value;
+    $('range-note').textContent = rangeNote(rangeRead.trim());
+    const missing = ['cfg', 'log'].filter((kind) => slots[kind] === null);
+    if (missing.length > 0) {
+      clear();
+      $('status').textContent = 'Es fehlt noch: ' + missing.map((kind) =>
+          kKinds[kind].the + ' (' + kKinds[kind].usual + ')').join(' und ');
+      document.body.dataset.state = 'done';
+      return;
+    }
     $('status').textContent = 'Wird berechnet \u2026';
-    const {named, log} = roles(given);
-    const tail = log === null ? [] : ['--', log];
+    const files = named();
+    const tail = ['--', slots.log.name];
     const args = options();
     const decode = (bytes) => new TextDecoder().decode(bytes);
-    let report, page, csv;
+    let report, page, csv, silent;
     try {
-      report = await run(named, ['--utf8', ...args, ...tail]);
-      page = await run(named, ['--html', ...args, ...tail]);
-      csv = await run(named, ['--csv', ...args, ...tail]);
+      report = await run(files, ['--utf8', ...args, ...tail]);
+      if (mine !== changes) return;
+      page = await run(files, ['--html', ...args, ...tail]);
+      if (mine !== changes) return;
+      csv = await run(files, ['--csv', ...args, ...tail]);
+      // No call priced, and no station reported missing, with /i or without.
+      silent = csv.out.length === csv.out.indexOf(10) + 1 &&
+          page.err.length === 0;
+      if (silent && args.includes('/i') && mine === changes) {
+        const told = args.filter((a) => a !== '/i');
+        const check = await run(files, ['--csv', ...told, ...tail]);
+        silent = check.err.length === 0;
+      }
     } catch (e) {
-      if (mine !== runs) return;
+      if (mine !== changes) return;
+      clear();
       $('status').textContent = 'Das Programm lief nicht: ' + e;
       document.body.dataset.state = 'done';
       return;
     }
-    if (mine !== runs) return;
-    showLines($('report'), decode(report.out));
-    // The browser lays the page out after the run; a long page takes a while.
-    delete document.body.dataset.frame;
-    $('page').srcdoc = decode(page.out);
-    $('messages').textContent = decode(page.err);
-    $('status').textContent = 'R\u00fcckgabewert ' + page.code + ': ' +
+    if (mine !== changes) return;
+    const said = 'R\u00fcckgabewert ' + page.code + ': ' +
         (kWords[page.code] || 'unbekannt');
-    link('save-page', page.out, 'text/html');
-    link('save-csv', csv.out, 'text/csv');
+    if (page.code === 0) {
+      showLines($('report'), decode(report.out));
+      // The browser lays the page out after the run; a long page takes a
+      // while.
+      showFrame(decode(page.out), mine, said);
+      link('save-page', page.out, 'text/html');
+      link('save-csv', csv.out, 'text/csv');
+      $('hint').hidden = !silent;
+      $('status').textContent = said + '; Seite wird aufgebaut \u2026';
+    } else {
+      // The report would hold the message alone, and the page and the CSV
+      // nothing: the message is shown once, among the messages.
+      clear();
+      $('status').textContent = said;
+    }
+    showMessages(decode(page.err));
     document.body.dataset.state = 'done';
   }
 
-  async function take(list) {
-    // A file the browser cannot read is not given: the program says so.
-    given = await Promise.all(Array.from(list, async (f) => ({
-      name: f.name,
-      bytes: await f.arrayBuffer().then((b) => new Uint8Array(b), () => null),
-    })));
-    const chosen = $('chosen');
-    chosen.textContent = '';
-    for (const f of given) {
-      const item = document.createElement('li');
-      item.textContent = f.name + (f.bytes === null ? ' (nicht lesbar)' :
-                                   ' (' + f.bytes.length + ' Bytes)');
-      chosen.append(item);
-    }
-    await price();
+  // A change of the files or the options: what the page shows is that of
+  // an earlier state from now until `work` and the run after it are done.
+  function begin() {
+    document.body.dataset.state = 'running';
+    return ++changes;
+  }
+  function change(work) {
+    const mine = begin();
+    queue = queue.then(work).then(() => price(mine)).catch((e) => {
+      if (mine !== changes) return;
+      $('status').textContent = 'Die Seite lief nicht: ' + e;
+      document.body.dataset.state = 'done';
+    });
   }
 
-  $('page').addEventListener('load', () => {
-    document.body.dataset.frame = 'loaded';
+  for (const kind of Object.keys(slots)) {
+    $('slot-' + kind).querySelector('button').addEventListener('click', () => {
+      change(() => {
+        slots[kind] = null;
+        $('taken').replaceChildren();
+        showSlots();
+      });
+    });
+  }
+  $('files').addEventListener('change', (e) => {
+    const files = Array.from(e.target.files);
+    // The same file picked again is a change too.
+    e.target.value = '';
+    change(() => take(files));
   });
-  $('files').addEventListener('change', (e) => take(e.target.files));
   const drop = $('drop');
   drop.addEventListener('dragover', (e) => {
     e.preventDefault();
@@ -183,10 +375,27 @@
   drop.addEventListener('drop', (e) => {
     e.preventDefault();
     drop.classList.remove('over');
-    take(e.dataTransfer.files);
+    const files = Array.from(e.dataTransfer.files);
+    change(() => take(files));
   });
   for (const id of ['opt-l', 'opt-i', 'opt-holidays', 'opt-dated']) {
-    $(id).addEventListener('change', price);
+    $(id).addEventListener('change', () => change(() => {}));
   }
-  $('opt-range').addEventListener('change', price);
+  // The range is read a short pause after the last key, or at once on Enter
+  // or when the field is left.
+  const range = $('opt-range');
+  range.addEventListener('input', () => {
+    begin();
+    clearTimeout(typing);
+    typing = setTimeout(() => {
+      typing = null;
+      change(() => {});
+    }, 500);
+  });
+  range.addEventListener('change', () => {
+    if (typing === null && range.value === rangeRead) return;
+    clearTimeout(typing);
+    typing = null;
+    change(() => {});
+  });
 })();

@@ -1,14 +1,17 @@
-// node screenshot.mjs PAGE EXAMPLE-FOLDER PICTURE [CHROMIUM]: gives the
-// example's three files to kalvor-web.html in headless chromium, on a fixed
-// day in Berlin, and writes a picture of the page after the run. Needs
-// playwright-core (npm ci in this folder).
+// node screenshot.mjs PAGE EXAMPLE-FOLDER PICTURE [CHROMIUM [WIDTHxHEIGHT]]:
+// gives the example's three files to kalvor-web.html in headless chromium,
+// on a fixed day in Berlin, in a window of 1000 x 2400 or the size given
+// (one narrower than 500 pixels as a phone's), and writes a picture of the
+// page after the run. Needs playwright-core (npm ci in this folder).
 import fs from 'node:fs';
 import path from 'node:path';
 import {pathToFileURL} from 'node:url';
 
 import {chromium} from 'playwright-core';
 
-const [page, folder, picture, executable] = process.argv.slice(2);
+const [page, folder, picture, executable, size] = process.argv.slice(2);
+const [width, height] = (size || '1000x2400').split('x').map(Number);
+const phone = width < 500;
 const browser = await chromium.launch({
   executablePath: executable || undefined,
   args: ['--disable-gpu', '--disable-quic', '--no-first-run',
@@ -17,7 +20,8 @@ const browser = await chromium.launch({
 });
 const context = await browser.newContext({
   timezoneId: 'Europe/Berlin',
-  viewport: {width: 1000, height: 2400},
+  viewport: {width, height},
+  ...(phone ? {deviceScaleFactor: 2, isMobile: true, hasTouch: true} : {}),
 });
 await context.clock.setFixedTime(new Date('1995-05-13T12:00:00+02:00'));
 const tab = await context.newPage();
