@@ -1,9 +1,32 @@
 // The phone directory in either format, and find_entry, on any file. The
 // first byte picks the format.
 #include <cstring>
+#include <string>
 
 #include "directory/phone_directory.h"
 #include "fuzz_input.h"
+
+namespace {
+
+// `name` without its bytes below 0x20 and above 0x7F, as a log gives it.
+std::string printable(const char* name) {
+  std::string kept;
+  for (const char* p = name; *p != '\0'; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (c >= 0x20 && c <= 0x7F) kept += *p;
+  }
+  return kept;
+}
+
+// Whether some entry's name is `name` as it stands.
+bool has_exact(const kalvor::PhoneDirectory& directory, const char* name) {
+  for (int i = 0; i < directory.count; ++i) {
+    if (std::strcmp(directory.entries[i].name.data(), name) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
@@ -45,11 +68,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     FUZZ_CHECK(std::strcmp(found->name.data(), entry.name.data()) == 0);
     FUZZ_CHECK(found == &directory.entries[0] ||
                std::strcmp(found[-1].name.data(), entry.name.data()) != 0);
+    // Found as the log gives it: by a name equal as it stands, or else by
+    // one equal without its unprintable bytes.
+    const std::string logged = printable(entry.name.data());
+    const DirectoryEntry* by_log = find_entry(directory, logged);
+    FUZZ_CHECK(by_log != nullptr && printable(by_log->name.data()) == logged);
+    if (has_exact(directory, logged.c_str())) {
+      FUZZ_CHECK(std::strcmp(by_log->name.data(), logged.c_str()) == 0);
+    } else {
+      FUZZ_CHECK(by_log <= &entry);  // the first such in sorted order
+    }
   }
   char name[32] = {};
   std::memcpy(name, data, size < 31 ? size : 31);
   if (const DirectoryEntry* found = find_entry(directory, name)) {
-    FUZZ_CHECK(std::strcmp(found->name.data(), name) == 0);
+    FUZZ_CHECK(std::strcmp(found->name.data(), name) == 0 ||
+               (!has_exact(directory, name) &&
+                printable(found->name.data()) == name));
   }
   return 0;
 }
