@@ -123,6 +123,38 @@ TEST(Tariff, ACarrierByTheMinuteWithAFee) {
   }
 }
 
+// The page with tariff files: a column of the carrier in the calls table and
+// a table of the carriers, as the summary has; in euros with --euro.
+TEST(Tariff, ThePageNamesTheCarriers) {
+  const RunOptions today = at("2002-01-08 12:00:00");
+  const RunResult page = kalvor_test::run_kalvor(
+      example("tarif"), {"--html", "/l", "--tariff", "firsttel.tarif"}, today);
+  EXPECT_EQ(page.exit_code, 0) << page.err;
+  EXPECT_EQ(page.err, "Kein Tarif f\xC3\xBCr: 'Berlin Online'\n");
+  const std::string& html = page.out;
+  EXPECT_NE(html.find("<th>Zone</th><th>Einheiten</th><th>DM</th>"
+                      "<th>Anbieter</th></tr>"),
+            std::string::npos);
+  EXPECT_NE(html.find("<td>Berlin Online</td><td>01039 030 9876543</td><td>2"
+                      "</td><td>0</td><td>0.42</td><td>First Telecom</td>"),
+            std::string::npos)
+      << html;
+  EXPECT_NE(html.find("<section id=\"anbieter\">"), std::string::npos);
+  EXPECT_NE(html.find("<tr><th>Deutsche Telekom</th><td>4</td><td>0:16:40</td>"
+                      "<td>27</td><td>3.46</td></tr>\n"
+                      "<tr><th>First Telecom</th><td>1</td><td>0:02:40</td>"
+                      "<td>0</td><td>0.42</td></tr>"),
+            std::string::npos)
+      << html;
+  // Without a tariff file, no carrier; with --euro, euros.
+  const RunResult plain = kalvor_test::run_kalvor(
+      example("tarif"), {"--html", "/l", "--dated", "--euro"}, today);
+  EXPECT_EQ(plain.out.find("Anbieter"), std::string::npos);
+  EXPECT_NE(plain.out.find("<th>Einheiten</th><th>EUR</th></tr>"),
+            std::string::npos);
+  EXPECT_EQ(plain.out.find(">DM<"), std::string::npos);
+}
+
 TEST(Tariff, EurosFrom2002) {
   TempDir dir;
   kalvor_test::write_dialect_run(
