@@ -29,10 +29,11 @@ set(KALVOR_UNDER_TEST "windows:${CMAKE_BINARY_DIR}/kalvor")
 
 # The ZIP, for a user of Windows: kalvor.exe; LIESMICH.txt, the manual as
 # text with the commands of cmd, the licence and the changelog, each with
-# CR LF and in UTF-8 with a byte order mark; the three examples under
+# CR LF and in UTF-8 with a byte order mark; the four examples under
 # beispiele, each with its built phone directory, so that ..\..\kalvor /l in
-# one of them shows a report at once; and kalvor-web.html, the page that the
-# wasm preset builds, when it has been built.
+# one of them shows a report at once (in beispiele\tarif with its tariff
+# files); and kalvor-web.html, the page that the wasm preset builds, when it
+# has been built.
 set(kalvor_zip "${CMAKE_BINARY_DIR}/zip")
 set(kalvor_text "${CMAKE_COMMAND}" -DVERSION=${PROJECT_VERSION})
 set(kalvor_text_script -P "${CMAKE_SOURCE_DIR}/cmake/windows_text.cmake")
@@ -63,23 +64,30 @@ endforeach()
 install(TARGETS kalvor RUNTIME DESTINATION .)
 install(FILES ${kalvor_zip_texts} DESTINATION .)
 
-# The examples' kalvor.cfg with CR LF, as an editor of DOS wrote it; the
-# directory and the log as the build and the terminal program wrote them.
-foreach(example IN ITEMS telix:telix telixdeutsch:telix telemate:tm)
+# The examples' kalvor.cfg and tariff files with CR LF, as an editor of DOS
+# wrote them, and without a byte order mark, which a tariff file may not
+# begin with; the directory and the log as the build and the terminal
+# program wrote them.
+foreach(example IN ITEMS telix:telix telixdeutsch:telix telemate:tm tarif:telix)
   string(REPLACE ":" ";" names "${example}")
   list(GET names 0 name)
   list(GET names 1 base)
-  set(config "${kalvor_zip}/beispiele/${name}/kalvor.cfg")
-  add_custom_command(
-    OUTPUT "${config}"
-    COMMAND ${kalvor_text} "-DSOURCE=${CMAKE_SOURCE_DIR}/examples/${name}/kalvor.cfg"
-            "-DOUTPUT=${config}" ${kalvor_text_script}
-    DEPENDS "${CMAKE_SOURCE_DIR}/examples/${name}/kalvor.cfg"
-            "${CMAKE_SOURCE_DIR}/cmake/windows_text.cmake"
-    COMMENT "beispiele/${name}/kalvor.cfg"
-    VERBATIM)
-  list(APPEND kalvor_zip_texts "${config}")
-  install(FILES "${config}" "${CMAKE_BINARY_DIR}/examples/${name}/${base}.fon"
+  set(source "${CMAKE_SOURCE_DIR}/examples/${name}")
+  file(GLOB tariffs RELATIVE "${source}" "${source}/*.tarif")
+  set(example_texts)
+  foreach(text IN ITEMS kalvor.cfg ${tariffs})
+    set(target "${kalvor_zip}/beispiele/${name}/${text}")
+    add_custom_command(
+      OUTPUT "${target}"
+      COMMAND ${kalvor_text} "-DSOURCE=${source}/${text}" "-DOUTPUT=${target}"
+              ${kalvor_text_script}
+      DEPENDS "${source}/${text}" "${CMAKE_SOURCE_DIR}/cmake/windows_text.cmake"
+      COMMENT "beispiele/${name}/${text}"
+      VERBATIM)
+    list(APPEND example_texts "${target}")
+  endforeach()
+  list(APPEND kalvor_zip_texts ${example_texts})
+  install(FILES ${example_texts} "${CMAKE_BINARY_DIR}/examples/${name}/${base}.fon"
                 "${CMAKE_BINARY_DIR}/examples/${name}/${base}.use"
           DESTINATION beispiele/${name})
 endforeach()

@@ -88,6 +88,11 @@ TEST(WindowsZip, HoldsTheProgramItsTextsTheExamplesAndThePage) {
       "beispiele/telemate/kalvor.cfg",
       "beispiele/telemate/tm.fon",
       "beispiele/telemate/tm.use",
+      "beispiele/tarif/kalvor.cfg",
+      "beispiele/tarif/telix.fon",
+      "beispiele/tarif/telix.use",
+      "beispiele/tarif/firsttel.tarif",
+      "beispiele/tarif/euro-2002.tarif",
   };
   if (has_page()) expected.insert("kalvor-web.html");
   EXPECT_EQ(files, expected);
@@ -100,7 +105,8 @@ TEST(WindowsZip, HoldsTheProgramItsTextsTheExamplesAndThePage) {
 }
 
 // Notepad and PowerShell's Get-Content read UTF-8 by its byte order mark
-// and lines by CR LF; kalvor reads the examples' kalvor.cfg either way.
+// and lines by CR LF; kalvor reads the examples' kalvor.cfg and tariff files
+// either way, but a tariff file may not begin with a byte order mark.
 TEST(WindowsZip, TextsHaveTheLineEndsOfWindows) {
   TempDir dir;
   UNPACK_OR_SKIP(dir, root);
@@ -115,6 +121,9 @@ TEST(WindowsZip, TextsHaveTheLineEndsOfWindows) {
       {"beispiele/telix/kalvor.cfg", false},
       {"beispiele/telixdeutsch/kalvor.cfg", false},
       {"beispiele/telemate/kalvor.cfg", false},
+      {"beispiele/tarif/kalvor.cfg", false},
+      {"beispiele/tarif/firsttel.tarif", false},
+      {"beispiele/tarif/euro-2002.tarif", false},
   };
   for (const auto& t : texts) {
     const std::string text = kalvor_test::file_text(root + "/" + t.name);
@@ -130,9 +139,18 @@ TEST(WindowsZip, TheTextsSpeakToAUserOfWindows) {
   UNPACK_OR_SKIP(dir, root);
   const std::string readme = kalvor_test::file_text(root + "/LIESMICH.txt");
   std::vector<std::string> named = {
-      "kalvor " KALVOR_VERSION, "kalvor.txt",       "LICENSE",
-      "CHANGELOG.txt",          "beispiele\\telix", "beispiele\\telixdeutsch",
-      "beispiele\\telemate",    "kalvor-web.html"};
+      "kalvor " KALVOR_VERSION,
+      "kalvor.txt",
+      "LICENSE",
+      "CHANGELOG.txt",
+      "beispiele\\telix",
+      "beispiele\\telixdeutsch",
+      "beispiele\\telemate",
+      "beispiele\\tarif",
+      "kalvor-web.html",
+      "kalvor --show-tariff > meine.tarif",
+      "kalvor --tariff meine.tarif /l",
+      "--euro"};
   for (const std::string& name : named) {
     EXPECT_NE(readme.find(name), std::string::npos) << name;
   }
@@ -145,21 +163,104 @@ TEST(WindowsZip, TheTextsSpeakToAUserOfWindows) {
   EXPECT_EQ(manual.find("\xE2\x80\x90\r\n"), std::string::npos);
 }
 
-// As the LIESMICH says: cd beispiele\telix, then ..\..\kalvor /l, in cmd.
+// `command` in wine's cmd, in the folder `dir`.
+kalvor_test::RunResult run_in_cmd(const std::string& dir,
+                                  const std::string& command,
+                                  const kalvor_test::RunOptions& options = {}) {
+  return kalvor_test::run_shell(
+      dir, "WINEDEBUG=-all wine cmd /c " + kalvor_test::quoted(command),
+      options);
+}
+
+// As the LIESMICH says: cd beispiele\telix, then ..\..\kalvor /l, in cmd;
+// in beispiele\tarif with the tariff files, which the ZIP holds with CR LF
+// and the build with LF.
 TEST(WindowsZip, AnExampleShowsItsReportInItsFolder) {
   TempDir dir;
   UNPACK_OR_SKIP(dir, root);
-  const kalvor_test::RunOptions on_13_may =
-      kalvor_test::at("1995-05-13 12:00:00");
-  const kalvor_test::RunResult in_cmd = kalvor_test::run_shell(
-      root,
-      "WINEDEBUG=-all wine cmd /c 'cd beispiele\\telix && ..\\..\\kalvor /l'",
-      on_13_may);
-  const kalvor_test::RunResult built =
-      kalvor_test::run_kalvor(kalvor_test::example("telix"), {"/l"}, on_13_may);
-  EXPECT_EQ(in_cmd.out, built.out) << kalvor_test::hex_dump(in_cmd.out);
-  EXPECT_EQ(in_cmd.exit_code, 0) << in_cmd.err;
-  EXPECT_NE(built.out.find("Einheiten total"), std::string::npos) << built.out;
+  const struct {
+    const char* example;
+    std::vector<std::string> args;
+    const char* today;
+    const char* seen;  // a sign that the report priced calls
+  } runs[] = {
+      {"telix", {"/l"}, "1995-05-13 12:00:00", "Einheiten total"},
+      {"tarif",
+       {"--tariff", "firsttel.tarif", "/l"},
+       "2002-01-08 12:00:00",
+       "G:   0 = DM   0.42"},
+      {"tarif",
+       {"--tariff", "firsttel.tarif", "--tariff", "euro-2002.tarif", "--euro",
+        "/l"},
+       "2002-01-08 12:00:00",
+       "G:   3 = EUR   0.18"},
+  };
+  for (const auto& run : runs) {
+    std::string command = std::string("cd beispiele\\") + run.example +
+                          " && ..\\..\\kalvor";
+    for (const std::string& arg : run.args) command += " " + arg;
+    const kalvor_test::RunOptions today = kalvor_test::at(run.today);
+    const kalvor_test::RunResult in_cmd = run_in_cmd(root, command, today);
+    const kalvor_test::RunResult built = kalvor_test::run_kalvor(
+        kalvor_test::example(run.example), run.args, today);
+    EXPECT_EQ(in_cmd.out, built.out)
+        << command << "\n" << kalvor_test::hex_dump(in_cmd.out);
+    EXPECT_EQ(in_cmd.err, built.err) << command;
+    EXPECT_EQ(in_cmd.exit_code, 0) << command << "\n" << in_cmd.err;
+    EXPECT_NE(built.out.find(run.seen), std::string::npos)
+        << command << "\n" << built.out;
+  }
+}
+
+// As the LIESMICH says: kalvor --show-tariff > meine.tarif in cmd writes the
+// built-in text byte for byte, with its LF and nothing added, and a file
+// that --tariff reads back with no fault but that everything in it is
+// already built in, each at its own line.
+TEST(WindowsZip, TheBuiltInTariffsRedirectedInCmdReadBack) {
+  TempDir dir;
+  UNPACK_OR_SKIP(dir, root);
+  const kalvor_test::RunResult shown =
+      kalvor_test::run_kalvor(dir.path(), {"--show-tariff"});
+  ASSERT_EQ(shown.exit_code, 0) << shown.err;
+  ASSERT_EQ(shown.out.rfind("kalvor-tarif 1\n", 0), 0u) << shown.out;
+  EXPECT_EQ(shown.out.find('\r'), std::string::npos);
+
+  const kalvor_test::RunResult written =
+      run_in_cmd(root, "kalvor --show-tariff > meine.tarif");
+  EXPECT_EQ(written.exit_code, 0) << written.err;
+  EXPECT_EQ(written.out, "");
+  EXPECT_EQ(written.err, "");
+  const std::string file = kalvor_test::file_text(root + "/meine.tarif");
+  EXPECT_EQ(file, shown.out) << kalvor_test::hex_dump(file);
+
+  const kalvor_test::RunResult read =
+      run_in_cmd(root, "kalvor --tariff meine.tarif /l");
+  EXPECT_EQ(read.exit_code, 1);
+  EXPECT_EQ(read.out, "");
+  // Every line of the messages names a line of the file and the same line
+  // of the built-in text: meine.tarif:N:COLUMN: ... schon in eingebaut:N.
+  std::vector<std::string> faults;
+  for (std::size_t at = 0; at < read.err.size();) {
+    const std::size_t end = read.err.find('\n', at);
+    faults.push_back(read.err.substr(at, end - at));
+    at = end == std::string::npos ? read.err.size() : end + 1;
+  }
+  EXPECT_FALSE(faults.empty());
+  int periods = 0;
+  for (const std::string& fault : faults) {
+    const std::string prefix = "meine.tarif:";
+    const std::string mark = " schon in eingebaut:";
+    const std::size_t line_end = fault.find(':', prefix.size());
+    const std::size_t marked = fault.rfind(mark);
+    ASSERT_EQ(fault.rfind(prefix, 0), 0u) << fault;
+    ASSERT_NE(line_end, std::string::npos) << fault;
+    ASSERT_NE(marked, std::string::npos) << fault;
+    EXPECT_EQ(fault.substr(marked + mark.size()),
+              fault.substr(prefix.size(), line_end - prefix.size()))
+        << fault;
+    if (fault.find(": Periode telekom ") != std::string::npos) ++periods;
+  }
+  EXPECT_GT(periods, 0) << read.err;
 }
 
 }  // namespace
