@@ -6,11 +6,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 namespace kalvor {
 
-// Each part in millionths of its currency. No sum of a log's calls comes
-// near the limits of 64 bits.
+// a + b, or the limit of 64 bits that it would pass.
+constexpr std::int64_t saturated_sum(std::int64_t a, std::int64_t b) {
+  std::int64_t sum = 0;
+  if (!__builtin_add_overflow(a, b, &sum)) return sum;
+  return b > 0 ? std::numeric_limits<std::int64_t>::max()
+               : std::numeric_limits<std::int64_t>::min();
+}
+
+// Each part in millionths of its currency.
 struct Money {
   constexpr Money() = default;
   // Explicit, so that no count of units or of tenths of a Pfennig becomes an
@@ -21,9 +29,11 @@ struct Money {
   std::int64_t dm = 0;
   std::int64_t eur = 0;
 
+  // Held at the limits of 64 bits rather than past them, which no real log
+  // reaches but prices of a tariff file far beyond any paid could.
   Money& operator+=(const Money& other) {
-    dm += other.dm;
-    eur += other.eur;
+    dm = saturated_sum(dm, other.dm);
+    eur = saturated_sum(eur, other.eur);
     return *this;
   }
   friend Money operator+(Money a, const Money& b) { return a += b; }

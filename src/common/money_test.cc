@@ -1,5 +1,6 @@
 #include "common/money.h"
 
+#include <limits>
 #include <string>
 
 #include "gtest/gtest.h"
@@ -61,6 +62,14 @@ TEST(Money, ComparedByWorth) {
   EXPECT_LT(compare_money(Money(-1, 0), Money()), 0);
   EXPECT_GT(compare_money(Money(5, 0), Money(4, 0)), 0);
   EXPECT_EQ(Money(1, 2) + Money(3, 4), Money(4, 6));
+  // Held at the limits, not past them.
+  constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kLeast = std::numeric_limits<std::int64_t>::min();
+  EXPECT_EQ(Money(kMost - 1, kLeast + 1) + Money(5, -5), Money(kMost, kLeast));
+  EXPECT_EQ(shown(Money(kMost, 0), Currency::kDm, 2), "9223372036854.78");
+  EXPECT_EQ(shown(Money(kLeast, 0), Currency::kDm, 6),
+            "-9223372036854.775808");
+  EXPECT_EQ(shown(Money(kMost, kMost), Currency::kEur, 2), "13939207276550.85");
 }
 
 }  // namespace

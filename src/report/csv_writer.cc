@@ -27,7 +27,7 @@ char* put_station(char* out, const DirectoryEntry& entry) {
   return put_csv_field(out, entry.number.data());
 }
 
-// Everything but the station's fields, which `station` writes.
+// The money and, with tariff files, the carrier.
 char* put_call_money(char* p, const CsvWriter& csv, const PricedCall& call) {
   p = put_money(p, call.money, csv.currency, csv.money_places);
   if (csv.carriers) {
@@ -41,6 +41,7 @@ char* put_call_money(char* p, const CsvWriter& csv, const PricedCall& call) {
   return p;
 }
 
+// Everything but the station's fields, which `station` writes.
 template <typename Station>
 std::size_t format_record(const CsvWriter& csv, const PricedCall& call,
                           char* out, Station station) {
@@ -124,8 +125,7 @@ void start_csv(CsvWriter& csv, const Output& out,
     csv.station_lengths[i] = static_cast<std::uint8_t>(
         utf8_from_cp437(cp437.data(), length, csv.stations[i].data()));
   }
-  const std::string_view head = kCsvHeader.substr(0, kCsvHeader.size() - 3);
-  write_bytes(csv.out, head.data(), head.size());
+  write(csv.out, kCsvHeaderStart);
   write(csv.out, csv.currency == Currency::kEur ? "eur" : "dm");
   if (csv.carriers) write(csv.out, ",carrier");
   write(csv.out, "\n");

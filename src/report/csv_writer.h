@@ -15,8 +15,10 @@
 
 namespace kalvor {
 
-inline constexpr std::string_view kCsvHeader =
-    "date,start,end,seconds,name,number,zone,units,dm\n";
+// The header's fields up to the money's, which is "dm" or "eur", and
+// "carrier" after it with tariff files.
+inline constexpr std::string_view kCsvHeaderStart =
+    "date,start,end,seconds,name,number,zone,units,";
 
 // A carrier's id in the last column: at most 16 bytes.
 inline constexpr std::size_t kMaxCsvCarrier = 16;
