@@ -17,6 +17,9 @@
     log: {the: 'das Protokoll', as: 'Protokoll', usual: 'etwa telix.use'},
   };
   const slots = {cfg: null, fon: null, log: null};
+  // The tariff files, as many as are given, in the order given: the
+  // program reads them so.
+  const tariffs = [];
   // Each change counts: a run that a newer change has overtaken shows
   // nothing. The changes are worked off one after the other.
   let changes = 0;
@@ -71,24 +74,38 @@
   }
 
   // A name ending in .cfg is the configuration, one in .fon the phone
-  // directory, any other the log.
+  // directory, one in .tarif a tariff file, any other the log.
   function kindOf(name) {
     const lower = name.toLowerCase();
     if (lower.endsWith('.cfg')) return 'cfg';
     if (lower.endsWith('.fon')) return 'fon';
+    if (lower.endsWith('.tarif')) return 'tarif';
     return 'log';
   }
 
-  // The files as the program sees them: kalvor.cfg, the phone directory
-  // under its own name and the log under its own, named after "--".
-  // Needs the configuration and the log.
+  // The files as the program sees them: kalvor.cfg, the phone directory,
+  // the tariff files and the log each under its own name, the log named
+  // after "--". Needs the configuration and the log.
   function named() {
     const files = [{as: 'kalvor.cfg', bytes: slots.cfg.bytes},
                    {as: slots.log.name, bytes: slots.log.bytes}];
     if (slots.fon !== null) {
       files.push({as: slots.fon.name, bytes: slots.fon.bytes});
     }
+    for (const f of tariffs) files.push({as: f.name, bytes: f.bytes});
     return files;
+  }
+
+  // The program finds a file whatever the ASCII letter case of its name, so
+  // two tariff files whose names differ only so would be one.
+  const ascii = (name) => name.replace(/[A-Z]/g, (c) => c.toLowerCase());
+  const sameName = (a, b) => ascii(a) === ascii(b);
+
+  // A file's name and size, as its slot shows it.
+  function described(f) {
+    if (f.bytes === null) return f.name + ' (nicht lesbar)';
+    const n = f.bytes.length;
+    return f.name + ' (' + number(n) + (n === 1 ? ' Byte)' : ' Bytes)');
   }
 
   function showSlots() {
@@ -96,19 +113,36 @@
       const f = slots[kind];
       const item = $('slot-' + kind);
       item.querySelector('.file').textContent = f === null ?
-          'fehlt (' + kKinds[kind].usual + ')' :
-          f.name + ' (' + (f.bytes === null ? 'nicht lesbar' :
-                           number(f.bytes.length) +
-                               (f.bytes.length === 1 ? ' Byte' : ' Bytes')) +
-              ')';
+          'fehlt (' + kKinds[kind].usual + ')' : described(f);
       item.querySelector('button').hidden = f === null;
     }
+    $('slot-tarif').querySelector('.file').hidden = tariffs.length > 0;
+    $('tariffs').replaceChildren(...tariffs.map((f) => {
+      const item = document.createElement('li');
+      const file = document.createElement('span');
+      file.className = 'file';
+      file.textContent = described(f);
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = 'entfernen';
+      button.setAttribute('aria-label', 'Tarifdatei ' + f.name + ' entfernen');
+      button.addEventListener('click', () => change(() => {
+        const at = tariffs.indexOf(f);
+        if (at >= 0) tariffs.splice(at, 1);
+        $('taken').replaceChildren();
+        showSlots();
+      }));
+      item.append(file, button);
+      return item;
+    }));
   }
 
   // Puts each of `files` into its slot and says what it did where that is
   // not plain: of several files of one kind given together the slot takes
   // one (a log whose name ends in .use, or else the first), and a file given
-  // for a full slot replaces the file there.
+  // for a full slot replaces the file there. Tariff files are all taken, in
+  // the order given; one replaces the tariff file of the same name, in its
+  // place.
   async function take(files) {
     // A file the browser cannot read is not given: the program says so.
     const read = await Promise.all(files.map(async (f) => ({
@@ -136,6 +170,16 @@
       }
       slots[kind] = took;
     }
+    for (const f of read.filter((f) => kindOf(f.name) === 'tarif')) {
+      const at = tariffs.findIndex((t) => sameName(t.name, f.name));
+      if (at < 0) {
+        tariffs.push(f);
+        continue;
+      }
+      notes.push('Die Tarifdatei ' + f.name + ' ersetzt die vorige (' +
+                 tariffs[at].name + ').');
+      tariffs[at] = f;
+    }
     $('taken').replaceChildren(...notes.map((text) => {
       const item = document.createElement('li');
       item.textContent = text;
@@ -144,12 +188,14 @@
     showSlots();
   }
 
+  // The tariff files first, in the order given, then the switches.
   function options() {
-    const args = [];
+    const args = tariffs.map((f) => '--tariff=' + f.name);
     if ($('opt-l').checked) args.push('/l');
     if ($('opt-i').checked) args.push('/i');
     if ($('opt-holidays').checked) args.push('--holidays');
     if ($('opt-dated').checked) args.push('--dated');
+    if ($('opt-euro').checked) args.push('--euro');
     const range = $('opt-range').value.trim();
     if (range !== '') args.push('/d' + range);
     return args;
@@ -157,8 +203,9 @@
 
   const kWords = {
     0: 'fertig',
-    1: 'kein Terminalprogramm, Zeitraum falsch, Dateiname zu lang oder ' +
-        'Optionen, die einander ausschlie\u00dfen',
+    1: 'kein Terminalprogramm, Zeitraum falsch, Dateiname zu lang, ' +
+        'Optionen, die einander ausschlie\u00dfen, oder ein Fehler in einer ' +
+        'Tarifdatei',
     255: 'Datei nicht zu \u00f6ffnen oder Ausgabe nicht zu schreiben',
   };
 
@@ -378,7 +425,8 @@
     const files = Array.from(e.dataTransfer.files);
     change(() => take(files));
   });
-  for (const id of ['opt-l', 'opt-i', 'opt-holidays', 'opt-dated']) {
+  for (const id of ['opt-l', 'opt-i', 'opt-holidays', 'opt-dated',
+                    'opt-euro']) {
     $(id).addEventListener('change', () => change(() => {}));
   }
   // The range is read a short pause after the last key, or at once on Enter

@@ -122,7 +122,8 @@ async function frameLoaded(page) {
 const kStatus = {
   0: 'R\u00fcckgabewert 0: fertig',
   1: 'R\u00fcckgabewert 1: kein Terminalprogramm, Zeitraum falsch, ' +
-      'Dateiname zu lang oder Optionen, die einander ausschlie\u00dfen',
+      'Dateiname zu lang, Optionen, die einander ausschlie\u00dfen, oder ' +
+      'ein Fehler in einer Tarifdatei',
   255: 'R\u00fcckgabewert 255: Datei nicht zu \u00f6ffnen oder Ausgabe ' +
       'nicht zu schreiben',
 };
@@ -152,6 +153,9 @@ async function shown(page) {
       hint: seen($('hint')) ? $('hint').textContent : null,
       slots: ['cfg', 'fon', 'log'].map((kind) =>
           $('slot-' + kind).querySelector('.file').textContent),
+      tariffs: Array.from($('tariffs').children,
+                          (item) => item.querySelector('.file').textContent),
+      noTariff: seen($('slot-tarif').querySelector('.file')),
       taken: Array.from($('taken').children, (item) => item.textContent),
       rangeNote: $('range-note').textContent,
       links: ['save-page', 'save-csv'].map((id) =>
@@ -197,7 +201,8 @@ function given(file, name = path.basename(file)) {
 // once, before anything else can happen: "pick" and "drop" give `arg`
 // (files from `given`) through the file input or by dropping them on #drop,
 // "tick" clicks the check box `arg`, "type" puts `arg` into the range field
-// as typing does, "empty" empties the slot `arg` (cfg, fon, log).
+// as typing does, "empty" empties the slot `arg` (cfg, fon, log), "remove"
+// takes the tariff file named `arg` out of its slot.
 async function change(page, what, arg) {
   return page.evaluate(([what, arg]) => {
     const $ = (id) => document.getElementById(id);
@@ -221,6 +226,10 @@ async function change(page, what, arg) {
       $('opt-range').dispatchEvent(new Event('input', {bubbles: true}));
     } else if (what === 'empty') {
       $('slot-' + arg).querySelector('button').click();
+    } else if (what === 'remove') {
+      const label = 'Tarifdatei ' + arg + ' entfernen';
+      Array.from($('tariffs').querySelectorAll('button'))
+          .find((b) => b.getAttribute('aria-label') === label).click();
     } else {
       throw new Error('no such change: ' + what);
     }
@@ -343,6 +352,25 @@ function pixels(png) {
 function slotText(file, name = path.basename(file)) {
   const size = fs.statSync(file).size;
   return name + ' (' + number(size) + (size === 1 ? ' Byte)' : ' Bytes)');
+}
+
+// The example of the tariff files: Stuttgart, calls from 1995 to 2002, a
+// carrier by the minute and euros from 2002; today is the day after its
+// last call.
+const kTarif = {name: 'tarif', files: ['kalvor.cfg', 'telix.fon', 'telix.use'],
+                today: '2002-01-08 12:00:00', iso: '2002-01-08T12:00:00+01:00'};
+// The carrier of each call the example's log holds, with firsttel.tarif and
+// without: the call to Berlin Online on 30.11.1999 falls before the
+// carrier's first day and is priced by none.
+const kCarriers = ['telekom', 'telekom', 'firsttel', 'telekom', 'telekom'];
+const kTelekomOnly = Array(6).fill('telekom');
+
+// The fields of a CSV's records in its column `name`.
+function column(csv, name) {
+  const [head, ...rows] = csv.toString('utf8').split('\n').slice(0, -1);
+  const at = head.split(',').indexOf(name);
+  assert.ok(at >= 0, 'no column ' + name + ' in ' + head);
+  return rows.map((row) => row.split(',')[at]);
 }
 
 // The first `count` lines of the Telix example's log, as a log of its own.
@@ -480,6 +508,209 @@ describe('kalvor-web.html', () => {
          await page.context().close();
        }
      });
+
+  it('gives the tariff files to the program in the order given, before the ' +
+     'switches, with euros or without, and saves the carrier of each call',
+     async () => {
+       const e = kTarif;
+       const dir = path.join(examples, e.name);
+       const [firsttel, euro] = ['firsttel.tarif', 'euro-2002.tarif'].map(
+           (f) => path.join(dir, f));
+       const [one, two] = ['--tariff=firsttel.tarif', '--tariff=euro-2002.tarif'];
+       const page = await openPage(e.iso);
+       let now = await shown(page);
+       assert.deepEqual(now.tariffs, []);
+       assert.ok(now.noTariff, 'the tariff slot says nothing of itself');
+       // Picked as a user picks them, and saved as a user saves them.
+       await page.setInputFiles('#files', [...e.files.map(
+                                    (f) => path.join(dir, f)), firsttel]);
+       await finished(page);
+       let html = await expectNative(page, dir, [one, '/l'], 'telix.use',
+                                     e.today, saved);
+       assert.equal(html.code, 0);
+       now = await shown(page);
+       assert.deepEqual(now.slots, e.files.map((f) => slotText(path.join(
+                                                   dir, f))));
+       assert.deepEqual(now.tariffs, [slotText(firsttel)]);
+       assert.equal(now.noTariff, false);
+       assert.deepEqual(now.taken, []);
+       // A call through the carrier before its first day is priced nowhere.
+       assert.match(now.messages, /^Kein Tarif f\u00fcr: 'Berlin Online'$/m);
+       assert.match(now.report, /^Kein Tarif f\u00fcr: 'Berlin Online'$/m);
+
+       const steps = [
+         ['tick', 'opt-euro', [one, '/l', '--euro']],
+         ['pick', [given(euro)], [one, two, '/l', '--euro']],
+         ['tick', 'opt-euro', [one, two, '/l']],
+         ['remove', 'firsttel.tarif', [two, '/l']],
+         ['pick', [given(firsttel)], [two, one, '/l']],
+         ['tick', 'opt-euro', [two, one, '/l', '--euro']],
+         ['remove', 'euro-2002.tarif', [one, '/l', '--euro']],
+         ['remove', 'firsttel.tarif', ['/l', '--euro']],
+       ];
+       for (const [what, arg, args] of steps) {
+         const label = what + ' ' + (what === 'pick' ? arg[0].name : arg) +
+             ': ' + args.join(' ');
+         await changed(page, what, arg);
+         html = await expectNative(page, dir, args, 'telix.use', e.today);
+         assert.equal(html.code, 0, label);
+         now = await shown(page);
+         const names = args.filter((a) => a.startsWith('--tariff='))
+                           .map((a) => a.slice('--tariff='.length));
+         assert.deepEqual(now.tariffs,
+                          names.map((f) => slotText(path.join(dir, f))), label);
+         assert.equal(now.noTariff, names.length === 0, label);
+         const euros = args.includes('--euro');
+         assert.equal(/ EUR /.test(now.report), euros, label);
+         assert.equal(/ DM /.test(now.report), !euros, label);
+         const csv = await behind(page, 'save-csv');
+         const head = csv.toString('utf8').split('\n')[0];
+         assert.equal(head.split(',').includes(euros ? 'eur' : 'dm'), true,
+                      label + ': ' + head);
+         if (names.length > 0) {
+           assert.match(head, /,carrier$/, label);
+           assert.deepEqual(column(csv, 'carrier'),
+                            names.includes('firsttel.tarif') ? kCarriers :
+                                                               kTelekomOnly,
+                            label);
+           assert.match(now.srcdoc, /Anbieter/, label);
+         } else {
+           assert.doesNotMatch(head, /carrier/, label);
+         }
+       }
+       onlyItself(page);
+       await page.context().close();
+     });
+
+  it('never takes a tariff file for the log, and replaces one by its name',
+     async () => {
+       const e = kTarif;
+       const dir = path.join(examples, e.name);
+       const [cfg, fon, log] = e.files.map((f) => path.join(dir, f));
+       const [firsttel, euro] = ['firsttel.tarif', 'euro-2002.tarif'].map(
+           (f) => path.join(dir, f));
+
+       // All five dropped together, in an order of their own.
+       const page = await openPage(e.iso);
+       await drop(page, [firsttel, log, euro, cfg, fon]);
+       let now = await shown(page);
+       assert.deepEqual(now.slots, [cfg, fon, log].map((f) => slotText(f)));
+       assert.deepEqual(now.tariffs, [firsttel, euro].map((f) => slotText(f)));
+       assert.deepEqual(now.taken, []);
+       await expectNative(page, dir, ['--tariff=firsttel.tarif',
+                                      '--tariff=euro-2002.tarif', '/l'],
+                          'telix.use', e.today);
+
+       // The same name in capitals, with a higher fee: it takes the place of
+       // the file it replaces.
+       const dearer = fs.readFileSync(firsttel, 'latin1')
+                          .replace('fee 0.02', 'fee 0.05');
+       assert.ok(dearer.includes('fee 0.05'));
+       const capitals = folder({'kalvor.cfg': cfg, 'telix.fon': fon,
+                                'telix.use': log, 'euro-2002.tarif': euro,
+                                'FIRSTTEL.TARIF': Buffer.from(dearer, 'latin1')});
+       const upper = path.join(capitals, 'FIRSTTEL.TARIF');
+       await changed(page, 'pick', [given(upper)]);
+       now = await shown(page);
+       assert.deepEqual(now.tariffs, [slotText(upper), slotText(euro)]);
+       assert.deepEqual(now.taken, ['Die Tarifdatei FIRSTTEL.TARIF ersetzt ' +
+                                    'die vorige (firsttel.tarif).']);
+       const html = await expectNative(page, capitals,
+                                       ['--tariff=FIRSTTEL.TARIF',
+                                        '--tariff=euro-2002.tarif', '/l'],
+                                       'telix.use', e.today);
+       assert.equal(html.code, 0);
+       assert.match(now.report, /Berlin Online .* = DM {3}0\.45$/m);
+       onlyItself(page);
+       await page.context().close();
+
+       // The configuration, the directory and a tariff file: no log yet,
+       // with any name the tariff file has.
+       const bare = await openPage(e.iso);
+       const named = folder({'telix.tarif': firsttel, 'tarife.TARIF': euro});
+       await changed(bare, 'pick', [cfg, fon, path.join(named, 'telix.tarif'),
+                                    path.join(named, 'tarife.TARIF')]
+                                       .map((f) => given(f)));
+       now = await shown(bare);
+       assert.equal(now.status, kMissingLog);
+       assert.equal(now.slots[2], 'fehlt (etwa telix.use)');
+       assert.equal(now.tariffs.length, 2);
+       assert.equal(now.reportShown, false);
+       await changed(bare, 'pick', [given(log)]);
+       await expectNative(bare, folder({'kalvor.cfg': cfg, 'telix.fon': fon,
+                                        'telix.use': log,
+                                        'telix.tarif': firsttel,
+                                        'tarife.TARIF': euro}),
+                          ['--tariff=telix.tarif', '--tariff=tarife.TARIF',
+                           '/l'], 'telix.use', e.today);
+       onlyItself(bare);
+       await bare.context().close();
+     });
+
+  it('shows the faults of tariff files once, in the order the files were ' +
+     'given, and neither a report nor a page', async () => {
+    const e = kTarif;
+    const dir = path.join(examples, e.name);
+    const [cfg, fon, log] = e.files.map((f) => path.join(dir, f));
+    const good = fs.readFileSync(path.join(dir, 'firsttel.tarif'), 'latin1');
+    const bad = {
+      'firsttel.tarif': good.replace('\nperiod ', '\nperod '),
+      'euro-2002.tarif': fs.readFileSync(path.join(dir, 'euro-2002.tarif'),
+                                         'latin1').replace('0.062', '0,062'),
+    };
+    for (const [name, text] of Object.entries(bad)) {
+      assert.notEqual(text, fs.readFileSync(path.join(dir, name), 'latin1'),
+                      name);
+    }
+    const faulty = folder({'kalvor.cfg': cfg, 'telix.fon': fon,
+                           'telix.use': log,
+                           'firsttel.tarif': Buffer.from(bad['firsttel.tarif'],
+                                                         'latin1'),
+                           'euro-2002.tarif': Buffer.from(
+                               bad['euro-2002.tarif'], 'latin1')});
+    const page = await openPage(e.iso);
+    await changed(page, 'pick', [cfg, fon, log].map((f) => given(f)));
+    await changed(page, 'pick',
+                  [given(path.join(faulty, 'firsttel.tarif'))]);
+    let html = await expectNative(page, faulty, ['--tariff=firsttel.tarif',
+                                                 '/l'], 'telix.use', e.today);
+    assert.equal(html.code, 1);
+    let now = await shown(page);
+    assert.equal(now.status, kStatus[1]);
+    assert.match(now.messages,
+                 /^firsttel\.tarif:3:1: unbekanntes Wort 'perod'\n/);
+    assert.equal(now.messagesCount, asShown(html.err).count);
+
+    // Two files with faults: the faults of the first given come first.
+    await changed(page, 'pick', [given(path.join(faulty, 'euro-2002.tarif'))]);
+    html = await expectNative(page, faulty, ['--tariff=firsttel.tarif',
+                                             '--tariff=euro-2002.tarif', '/l'],
+                              'telix.use', e.today);
+    assert.equal(html.code, 1);
+    now = await shown(page);
+    const lines = now.messages.split('\n');
+    assert.match(lines[0], /^firsttel\.tarif:/);
+    assert.match(lines.at(-2), /^euro-2002\.tarif:\d+:\d+: Dezimalpunkt /);
+
+    // The first mended, by its name; then the second taken out.
+    await changed(page, 'pick', [given(path.join(dir, 'firsttel.tarif'))]);
+    const mended = folder({'kalvor.cfg': cfg, 'telix.fon': fon,
+                           'telix.use': log,
+                           'firsttel.tarif': path.join(dir, 'firsttel.tarif'),
+                           'euro-2002.tarif': path.join(faulty,
+                                                        'euro-2002.tarif')});
+    html = await expectNative(page, mended, ['--tariff=firsttel.tarif',
+                                             '--tariff=euro-2002.tarif', '/l'],
+                              'telix.use', e.today);
+    assert.equal(html.code, 1);
+    assert.doesNotMatch((await shown(page)).messages, /firsttel/);
+    await changed(page, 'remove', 'euro-2002.tarif');
+    html = await expectNative(page, dir, ['--tariff=firsttel.tarif', '/l'],
+                              'telix.use', e.today);
+    assert.equal(html.code, 0);
+    onlyItself(page);
+    await page.context().close();
+  });
 
   it('prices again when an option changes, saves what the native program ' +
      'writes with the same switches, and shows the stops', async () => {
