@@ -40,7 +40,7 @@ void check_tables(const TariffTables& tables, bool tiled) {
     FUZZ_CHECK(static_cast<std::size_t>(period.holiday_item_count) <=
                kMaxHolidayItems);
     for (std::size_t zone = 0; zone < kTariffZones; ++zone) {
-      const std::int32_t t = period.table_of_zone[zone];
+      const std::int32_t t = period.table_of_zone[zone] - 1;
       if (t < 0) continue;
       FUZZ_CHECK(t >= period.first_table &&
                  t < period.first_table + period.table_count);

@@ -558,7 +558,7 @@ void close_table(Reader& reader) {
   record.row_count = table.stored;
   tables.row_count += table.stored;
   for (std::size_t zone = 0; zone < kTariffZones; ++zone) {
-    if ((record.zones >> zone & 1) != 0) period.table_of_zone[zone] = index;
+    if ((record.zones >> zone & 1) != 0) period.table_of_zone[zone] = index + 1;
   }
   ++period.table_count;
 }
@@ -574,7 +574,7 @@ void close_period(Reader& reader) {
     report(reader, period.line, period.column, "Periode ohne Tabelle");
   } else if (period.needs_all_zones && period.all_tables_used) {
     for (std::size_t zone = 0; zone < kTariffZones; ++zone) {
-      if (period.record.table_of_zone[zone] >= 0) continue;
+      if (period.record.table_of_zone[zone] != 0) continue;
       report(reader, period.line, period.column,
              "Zone %.*s fehlt in Periode %02d.%02d.%04d",
              as_int(kZoneNames[zone].size()), kZoneNames[zone].data(), day.day,
@@ -838,7 +838,7 @@ void read_holidays(Reader& reader, Line& line) {
                       static_cast<std::int8_t>(day.month), day.year};
   }
   if (!period.used) return;
-  period.record.standard_holidays = standard;
+  period.record.holidays_none = !standard;
   period.record.holiday_item_count = static_cast<std::int16_t>(count);
   period.record.holiday_items = items;
 }
@@ -1304,7 +1304,7 @@ const RatePeriod* find_period(const TariffTables& tables, std::int16_t carrier,
 }
 
 bool is_period_holiday(const RatePeriod& period, const CallDate& date) {
-  bool holiday = period.standard_holidays && is_public_holiday(date, true);
+  bool holiday = !period.holidays_none && is_public_holiday(date, true);
   for (std::int16_t i = 0; i < period.holiday_item_count; ++i) {
     const HolidayItem& item = period.holiday_items[static_cast<std::size_t>(i)];
     if (item.day == date.day && item.month == date.month &&
@@ -1322,9 +1322,10 @@ int day_kind_in(const RatePeriod& period, const CallDate& date) {
 
 const RateTable* find_table(const TariffTables& tables,
                             const RatePeriod& period, TariffZone zone) {
-  const std::int32_t index =
+  const std::int32_t place =
       period.table_of_zone[static_cast<std::size_t>(zone)];
-  return index < 0 ? nullptr : &tables.tables[static_cast<std::size_t>(index)];
+  return place == 0 ? nullptr
+                    : &tables.tables[static_cast<std::size_t>(place - 1)];
 }
 
 const RateRow* find_row(const TariffTables& tables, const RateTable& table,

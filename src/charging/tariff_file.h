@@ -110,13 +110,16 @@ struct RatePeriod {
   CallDate first_day;
   Currency currency = Currency::kDm;
   // The holidays: the standard set (the nationwide public holidays and
-  // Easter and Whit Sunday) or none, then the items in order.
-  bool standard_holidays = true;
+  // Easter and Whit Sunday), or none after "holidays none", then the items
+  // in order.
+  bool holidays_none = false;
   std::int16_t holiday_item_count = 0;
   std::array<HolidayItem, kMaxHolidayItems> holiday_items{};
-  // Index in TariffTables::tables of the table of each TariffZone, -1 for a
-  // zone the period leaves out. Its tables are table_count from first_table.
-  std::array<std::int32_t, kTariffZones> table_of_zone = {-1, -1, -1, -1};
+  // 1 + the index in TariffTables::tables of the table of each TariffZone, 0
+  // for a zone the period leaves out (see find_table). Its tables are
+  // table_count from first_table. Every default is zero, so that tables in
+  // static storage take no memory until they are filled.
+  std::array<std::int32_t, kTariffZones> table_of_zone{};
   std::int32_t first_table = 0;
   std::int32_t table_count = 0;
   SourcePlace place;

@@ -77,7 +77,7 @@ std::string dump(const TariffTables& tables) {
     out += "period " + std::to_string(p.carrier) + " " +
            std::to_string(date_key(p.first_day)) + " " +
            (p.currency == Currency::kEur ? "EUR" : "DM") +
-           (p.standard_holidays ? " standard" : " none");
+           (p.holidays_none ? " none" : " standard");
     for (int h = 0; h < p.holiday_item_count; ++h) {
       const HolidayItem& item = p.holiday_items[h];
       out += std::string(item.add ? " +" : " -") + std::to_string(item.day) +
@@ -877,7 +877,7 @@ TEST(BuiltinTariff, CellByCellTheManualsTables) {
     ASSERT_NE(period, nullptr);
     ASSERT_EQ(period->first_day, p.first_day);
     EXPECT_EQ(period->currency, Currency::kDm);
-    EXPECT_TRUE(period->standard_holidays);
+    EXPECT_FALSE(period->holidays_none);
     EXPECT_EQ(period->holiday_item_count, 0);
     int zones_seen = 0;
     for (const ManualRow& row : rows) {

@@ -90,7 +90,7 @@ constexpr const char* kUsage =
 struct TariffRun {
   TariffTables tables;
   TariffMessages messages;
-  std::array<char, kMaxTariffFileSize + 1> text;
+  std::array<char, kMaxTariffFileSize + 1> text{};
 };
 
 // Reads the whole file `name` into `text`, at most its size; the file is
