@@ -139,7 +139,10 @@ TEST(Tariff, ThePageNamesTheCarriers) {
                       "</td><td>0</td><td>0.42</td><td>First Telecom</td>"),
             std::string::npos)
       << html;
-  EXPECT_NE(html.find("<section id=\"anbieter\">"), std::string::npos);
+  // Shown after the zones.
+  EXPECT_NE(html.find("<section id=\"anbieter\" style=\"order:5\">"),
+            std::string::npos);
+  EXPECT_LT(html.find("<section id=\"zone\">"), html.find("id=\"anbieter\""));
   EXPECT_NE(html.find("<tr><th>Deutsche Telekom</th><td>4</td><td>0:16:40</td>"
                       "<td>27</td><td>3.46</td></tr>\n"
                       "<tr><th>First Telecom</th><td>1</td><td>0:02:40</td>"

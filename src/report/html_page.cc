@@ -452,7 +452,10 @@ void write_stations(const Output& page, const Summary& summary,
 
 void write_carriers(const Output& page, const Summary& summary,
                     Currency currency) {
-  write(page, "<section id=\"anbieter\">\n<h2>Anbieter</h2>\n");
+  // After the zones in the page's order, which the style of every page
+  // without carriers leaves as it is.
+  write(page,
+        "<section id=\"anbieter\" style=\"order:5\">\n<h2>Anbieter</h2>\n");
   write_values_head(page, "carriers", "Anbieter", currency);
   CarrierOrder order;
   const std::size_t count = carrier_order(summary, order);
