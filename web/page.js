@@ -298,14 +298,15 @@
     delete document.body.dataset.frame;
     if (html !== null) {
       frame.addEventListener('load', () => {
-        // A page without a link would have Tab pass the frame by; its root
-        // as a tab stop takes the keys that scroll it.
-        frame.contentDocument.documentElement.tabIndex = 0;
         if (mine !== changes) return;
         document.body.dataset.frame = 'loaded';
         $('status').textContent = built;
       });
-      frame.srcdoc = html;
+      // A page without a link would have Tab pass the frame by; its root as
+      // a tab stop takes the keys that scroll it. The frame stays sandboxed
+      // whole, in a process of its own, so that laying out a long page does
+      // not hold up this one; the saved page is the program's, as it was.
+      frame.srcdoc = html.replace('<html ', '<html tabindex="0" ');
     }
     $('page').replaceWith(frame);
   }

@@ -297,7 +297,12 @@ async function expectNative(page, dir, args, log, today, save = behind) {
   assert.ok(html.out.length > 0);
   sameText(now.report, report.out, 'report');
   assert.ok(now.reportShown, 'report shown');
-  sameText(now.srcdoc, html.out, 'page');
+  // The frame shows the program's page with its root as a tab stop; what
+  // is saved is the program's bytes.
+  sameText(now.srcdoc.replace('<html tabindex="0" ', '<html '), html.out,
+           'page');
+  assert.equal(now.srcdoc.match(/<html tabindex="0" /g)?.length, 1,
+               'the page shown without its root as a tab stop');
   assert.ok(now.frameShown, 'frame shown');
   assert.equal(now.status,
                kStatus[0] + (now.frame === 'loaded' ? '' : kBuilding));
