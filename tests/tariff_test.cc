@@ -262,8 +262,8 @@ TEST(Tariff, TheBuiltInTextAloneIsTheDatedTariff) {
         dir.path(), {"/l", "--dated", "--summary"}, new_year);
     const RunResult tariff = kalvor_test::run_kalvor(
         dir.path(), {"/l", "--tariff", "none.tarif", "--summary"}, new_year);
-    EXPECT_EQ(dated.exit_code, 0);
-    EXPECT_EQ(tariff.exit_code, 0) << tariff.err;
+    ASSERT_EQ(dated.exit_code, 0) << dialect << "\n" << dated.err;
+    ASSERT_EQ(tariff.exit_code, 0) << dialect << "\n" << tariff.err;
     EXPECT_NE(dated.out.find("Region                    14.05  11.58-12.01  "
                              "Z:2  G:  15 = DM   1.80\n"),
               std::string::npos)
