@@ -331,12 +331,6 @@ bool read_decimal(Line& line, std::string_view text, std::int32_t column,
   return true;
 }
 
-constexpr std::int64_t power_of_ten(int n) {
-  std::int64_t value = 1;
-  for (int i = 0; i < n; ++i) value *= 10;
-  return value;
-}
-
 // A price or a fee: millionths, at most 9999.999999.
 bool read_amount(Line& line, std::string_view text, std::int32_t column,
                  std::int64_t& millionths) {

@@ -20,12 +20,6 @@ Wide worth(const Money& money) {
          static_cast<Wide>(money.eur) * kEurInDmDigits;
 }
 
-constexpr std::int64_t power_of_ten(int exponent) {
-  std::int64_t value = 1;
-  for (int i = 0; i < exponent; ++i) value *= 10;
-  return value;
-}
-
 // `magnitude` / `divisor`, the half rounded up.
 template <typename Unsigned>
 Unsigned rounded_quotient(Unsigned magnitude, Unsigned divisor) {

@@ -14,6 +14,19 @@ namespace kalvor {
 
 constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+// 10 to the power `exponent`, 0 to 18, from a table: amounts are written
+// for every call.
+inline constexpr std::array<std::int64_t, 19> kPowersOfTen = [] {
+  std::array<std::int64_t, 19> powers{1};
+  for (std::size_t i = 1; i < powers.size(); ++i) {
+    powers[i] = powers[i - 1] * 10;
+  }
+  return powers;
+}();
+constexpr std::int64_t power_of_ten(int exponent) {
+  return kPowersOfTen[static_cast<std::size_t>(exponent)];
+}
+
 // The two decimal digits of 0 to 99, "00" to "99", at 2 * value.
 inline constexpr std::array<char, 200> kTwoDigits = [] {
   std::array<char, 200> digits{};

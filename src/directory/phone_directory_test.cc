@@ -156,6 +156,25 @@ TEST(LoadDirectory, GivesEveryEntryItsZone) {
   EXPECT_EQ(directory.entries[2].zone, 0);
 }
 
+// A name looked up, and the number of the entry it finds.
+struct Lookup {
+  const char* name;
+  const char* number;  // nullptr: not found
+};
+
+template <std::size_t N>
+void expect_found(const PhoneDirectory& directory, const Lookup (&cases)[N]) {
+  for (const Lookup& c : cases) {
+    const DirectoryEntry* entry = find_entry(directory, c.name);
+    if (c.number == nullptr) {
+      EXPECT_EQ(entry, nullptr) << c.name;
+    } else {
+      ASSERT_NE(entry, nullptr) << c.name;
+      EXPECT_STREQ(entry->number.data(), c.number) << c.name;
+    }
+  }
+}
+
 TEST(FindEntry, ExactNamesOnly) {
   const PhoneDirectory directory =
       load(TerminalKind::TELEMATE,
@@ -167,10 +186,7 @@ TEST(FindEntry, ExactNamesOnly) {
                              {"Zebra", "5"},
                              {"Mailbox Nord Hamburg-Altona123", "6"},
                              {"Berlin Online 90009", "7"}}));
-  const struct {
-    const char* name;
-    const char* number;  // nullptr: not found
-  } cases[] = {
+  const Lookup cases[] = {
       {"Mailbox Nord", "1"},
       {"mailbox nord", nullptr},
       {"Mailbox Nord ", nullptr},
@@ -186,15 +202,7 @@ TEST(FindEntry, ExactNamesOnly) {
       {"Berlin Online", nullptr},
       {"Berlin Online 90009", "7"},
   };
-  for (const auto& c : cases) {
-    const DirectoryEntry* entry = find_entry(directory, c.name);
-    if (c.number == nullptr) {
-      EXPECT_EQ(entry, nullptr) << c.name;
-    } else {
-      ASSERT_NE(entry, nullptr) << c.name;
-      EXPECT_STREQ(entry->number.data(), c.number) << c.name;
-    }
-  }
+  expect_found(directory, cases);
   // Of equal names the first in sorted order, as a scan from the front.
   const DirectoryEntry* box = find_entry(directory, "Box");
   ASSERT_NE(box, nullptr);
@@ -219,10 +227,7 @@ TEST(FindEntry, NamesAsTheLogGivesThem) {
                              {"S\x81" "d", "9"},        // "Sd" too, sorts first
                              {"Ecke\x7F", "10"},     // 0x7F is kept
                              {"\x81\x84", "11"}}));  // nothing once filtered
-  const struct {
-    const char* name;
-    const char* number;  // nullptr: not found
-  } cases[] = {
+  const Lookup cases[] = {
       {"Modem-Treff Mnchen", "1"},
       {"Kln Box", "2"},
       {"Brenhaus", "3"},
@@ -240,15 +245,7 @@ TEST(FindEntry, NamesAsTheLogGivesThem) {
       {"Tab Box", nullptr},
       {"Koln Box", nullptr},
   };
-  for (const auto& c : cases) {
-    const DirectoryEntry* entry = find_entry(directory, c.name);
-    if (c.number == nullptr) {
-      EXPECT_EQ(entry, nullptr) << c.name;
-    } else {
-      ASSERT_NE(entry, nullptr) << c.name;
-      EXPECT_STREQ(entry->number.data(), c.number) << c.name;
-    }
-  }
+  expect_found(directory, cases);
 }
 
 // A name of every length a name can have: found as it is, and not found

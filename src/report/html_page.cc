@@ -147,6 +147,17 @@ void write_values_row(const Output& page, std::string_view label,
   write(page, "</td></tr>\n");
 }
 
+// A row labelled by a name in code page 437 of at most 40 bytes: a
+// station's or a carrier's.
+void write_named_row(const Output& page, std::string_view name,
+                     const SummaryCounters& counters, Currency currency) {
+  std::array<char, 40 * kMaxMarkupPerByte> label;
+  const std::size_t length =
+      markup_from_cp437(name.data(), name.size(), label.data());
+  write_values_row(page, std::string_view(label.data(), length), counters,
+                   currency);
+}
+
 void write_values_head(const Output& page, std::string_view id,
                        std::string_view first, Currency currency) {
   write(page, kBoxHead);
@@ -439,12 +450,8 @@ void write_stations(const Output& page, const Summary& summary,
   write_values_head(page, "stations", "Gegenstelle", currency);
   for (std::size_t i = 0; i < called; ++i) {
     const auto place = static_cast<std::size_t>(order[i]);
-    const std::string_view name = directory.entries[place].name.data();
-    std::array<char, 29 * kMaxMarkupPerByte> label;
-    const std::size_t length =
-        markup_from_cp437(name.data(), name.size(), label.data());
-    write_values_row(page, std::string_view(label.data(), length),
-                     summary.stations[place], currency);
+    write_named_row(page, directory.entries[place].name.data(),
+                    summary.stations[place], currency);
   }
   write(page, kTableEnd);
   write(page, "</section>\n");
@@ -461,12 +468,8 @@ void write_carriers(const Output& page, const Summary& summary,
   const std::size_t count = carrier_order(summary, order);
   for (std::size_t i = 0; i < count; ++i) {
     const auto carrier = static_cast<std::size_t>(order[i]);
-    const std::string_view name = summary.carrier_labels[carrier].data();
-    std::array<char, 40 * kMaxMarkupPerByte> label;
-    const std::size_t length =
-        markup_from_cp437(name.data(), name.size(), label.data());
-    write_values_row(page, std::string_view(label.data(), length),
-                     summary.carriers[carrier], currency);
+    write_named_row(page, summary.carrier_labels[carrier].data(),
+                    summary.carriers[carrier], currency);
   }
   write(page, kTableEnd);
   write(page, "</section>\n");

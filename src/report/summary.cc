@@ -103,6 +103,32 @@ void print_carriers(const Output& out, const Summary& summary,
   }
 }
 
+// The first `count` of `rows` that have calls, by most money, then most
+// units, then `name` of the row's index; returns how many.
+template <std::size_t N, typename Name>
+std::size_t order_by_money(const std::array<SummaryCounters, N>& rows,
+                           std::size_t count,
+                           std::array<std::int16_t, N>& order, Name name) {
+  std::size_t called = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (rows[i].calls > 0) order[called++] = static_cast<std::int16_t>(i);
+  }
+  std::sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(called),
+            [&](std::int16_t a, std::int16_t b) {
+              const auto ia = static_cast<std::size_t>(a);
+              const auto ib = static_cast<std::size_t>(b);
+              const SummaryCounters& ca = rows[ia];
+              const SummaryCounters& cb = rows[ib];
+              const int money = compare_money(ca.money, cb.money);
+              if (money != 0) return money > 0;
+              if (ca.units != cb.units) return ca.units > cb.units;
+              const int names = std::strcmp(name(ia), name(ib));
+              if (names != 0) return names < 0;
+              return a < b;
+            });
+  return called;
+}
+
 }  // namespace
 
 int summary_year_slot(std::int16_t year) {
@@ -153,53 +179,17 @@ std::array<char, 16> month_label(std::size_t index) {
 std::size_t station_order(const Summary& summary,
                           const PhoneDirectory& directory,
                           StationOrder& order) {
-  std::size_t called = 0;
   const auto count = static_cast<std::size_t>(std::max<std::int16_t>(
       0, std::min<std::int16_t>(directory.count, PhoneDirectory::kCapacity)));
-  for (std::size_t i = 0; i < count; ++i) {
-    if (summary.stations[i].calls > 0) {
-      order[called++] = static_cast<std::int16_t>(i);
-    }
-  }
-  std::sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(called),
-            [&](std::int16_t a, std::int16_t b) {
-              const auto ia = static_cast<std::size_t>(a);
-              const auto ib = static_cast<std::size_t>(b);
-              const SummaryCounters& ca = summary.stations[ia];
-              const SummaryCounters& cb = summary.stations[ib];
-              const int money = compare_money(ca.money, cb.money);
-              if (money != 0) return money > 0;
-              if (ca.units != cb.units) return ca.units > cb.units;
-              const int names = std::strcmp(directory.entries[ia].name.data(),
-                                            directory.entries[ib].name.data());
-              if (names != 0) return names < 0;
-              return a < b;
-            });
-  return called;
+  return order_by_money(summary.stations, count, order, [&](std::size_t i) {
+    return directory.entries[i].name.data();
+  });
 }
 
 std::size_t carrier_order(const Summary& summary, CarrierOrder& order) {
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < summary.carriers.size(); ++i) {
-    if (summary.carriers[i].calls > 0) {
-      order[count++] = static_cast<std::int16_t>(i);
-    }
-  }
-  std::sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(count),
-            [&](std::int16_t a, std::int16_t b) {
-              const auto ia = static_cast<std::size_t>(a);
-              const auto ib = static_cast<std::size_t>(b);
-              const SummaryCounters& ca = summary.carriers[ia];
-              const SummaryCounters& cb = summary.carriers[ib];
-              const int money = compare_money(ca.money, cb.money);
-              if (money != 0) return money > 0;
-              if (ca.units != cb.units) return ca.units > cb.units;
-              const int ids = std::strcmp(summary.carrier_ids[ia].data(),
-                                          summary.carrier_ids[ib].data());
-              if (ids != 0) return ids < 0;
-              return a < b;
-            });
-  return count;
+  return order_by_money(
+      summary.carriers, summary.carriers.size(), order,
+      [&](std::size_t i) { return summary.carrier_ids[i].data(); });
 }
 
 std::array<SummaryCounters, 3> zone_rows(const Summary& summary,
