@@ -237,7 +237,7 @@ TEST(Faults, OutputThatCannotBeWritten) {
 }
 
 // A reader of standard output that is gone ends the run by the signal of a
-// closed pipe, as it ends cat, though the program was started with the
+// closed pipe, as it ends cat, also when the program was started with the
 // signal ignored; where no such signal comes (node, Windows), the program
 // exits as a shell reports that signal.
 TEST(Faults, AClosedPipeEndsTheRunByItsSignal) {

@@ -478,9 +478,8 @@ TEST(PriceCall, ARowUpToMidnightIsNotTheNextDays) {
   const RatePeriod& period = tables->periods[0];
   std::array<std::int8_t, 2> kinds = {-1, -1};
   const Charge by_interval = price_by_table(
-      *tables, period, *find_table(*tables, period, kCity), kCity,
-      {3, 1, 2003}, 23 * 36000 + 50 * 600, 24 * 36000 + 30 * 600,
-      Walk::kByInterval, kinds);
+      *tables, period, *find_table(*tables, period, kCity), kCity, {3, 1, 2003},
+      23 * 36000 + 50 * 600, 24 * 36000 + 30 * 600, Walk::kByInterval, kinds);
   EXPECT_EQ(by_interval.units, 26);
   EXPECT_EQ(by_interval.money, charge.money);
 }

@@ -156,7 +156,7 @@ TEST(ConsoleText, ACharacterCutByOneWriteIsCompletedByTheNext) {
   }
   console_text_is_utf8();
   write_stream(stdout, "f\xC3", 2);
-  write_stream(stdout, "\xBC" "r", 2);
+  write_stream(stdout, "\xBCr", 2);
   std::array<wchar_t, 3> shown{};
   DWORD read = 0;
   ASSERT_TRUE(ReadConsoleOutputCharacterW(console, shown.data(), 3,
