@@ -290,9 +290,13 @@ TEST(WindowsZip, TheTemplateRedirectedInCmdPrices) {
   ASSERT_EQ(shown.exit_code, 0) << shown.err;
   ASSERT_EQ(shown.out.rfind("kalvor-tarif 1\n", 0), 0u) << shown.out;
 
+  // cmd /c "COMMAND" in cmd, as PowerShell starts it: wine quotes the
+  // argument with a blank in it.
   const std::string folder = root + "/beispiele/tarif";
-  const kalvor_test::RunResult written = run_in_cmd(
-      folder, "cmd /c \"..\\..\\kalvor --tariff-template > meine.tarif\"");
+  const kalvor_test::RunResult written = kalvor_test::run_shell(
+      folder, "WINEDEBUG=-all wine cmd /c cmd /c " +
+                  kalvor_test::quoted(
+                      "..\\..\\kalvor --tariff-template > meine.tarif"));
   EXPECT_EQ(written.exit_code, 0) << written.err;
   EXPECT_EQ(written.out, "");
   EXPECT_EQ(written.err, "");
