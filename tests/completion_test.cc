@@ -39,8 +39,11 @@ TEST(Completion, SwitchesOptionsAndFileNames) {
       {{"/l", "--u"}, "--utf8\n"},
       {{"-"},
        "--\n--csv\n--dated\n--euro\n--help\n--holidays\n--html\n"
-       "--show-tariff\n--summary\n--tariff\n--utf8\n--version\n-d\n-i\n-l\n"},
-      {{"--t"}, "--tariff\n"},
+       "--show-tariff\n--summary\n--tariff\n--tariff-template\n--utf8\n"
+       "--version\n-d\n-i\n-l\n"},
+      {{"--t"}, "--tariff\n--tariff-template\n"},
+      {{"--tariff-"}, "--tariff-template\n"},
+      {{"--tariff-template", "--tariff", "t"}, "telix.use\ntm.use\n"},
       {{"--tariff", "-o"}, "-odd.use\n"},
       {{"/l", "--tariff", "t"}, "telix.use\ntm.use\n"},
       {{"/i", "--d"}, "--dated\n"},

@@ -148,11 +148,25 @@ TEST(WindowsZip, TheTextsSpeakToAUserOfWindows) {
       "beispiele\\telemate",
       "beispiele\\tarif",
       "kalvor-web.html",
-      "kalvor --show-tariff > meine.tarif",
       "kalvor --tariff meine.tarif /l",
       "--euro"};
   for (const std::string& name : named) {
     EXPECT_NE(readme.find(name), std::string::npos) << name;
+  }
+  // The section for those who write tariff files: it starts from the
+  // template, written by cmd also in PowerShell, and says how Notepad keeps
+  // the name and which encodings serve.
+  const std::size_t tariffs = readme.find("\r\nEigene Tarife\r\n");
+  ASSERT_NE(tariffs, std::string::npos);
+  for (const char* said :
+       {"kalvor --tariff-template > meine.tarif",
+        "cmd /c \"kalvor --tariff-template > meine.tarif\"",
+        "PowerShell 5.1", "Dateityp: Alle Dateien", "meine.tarif.txt",
+        "UTF-8", "\"ANSI\"", "Datei in UTF-16",
+        "Kein Tarif f\xC3\xBCr", "Nicht berechnet", "Warnung:",
+        "kalvor-tarif 1", "carrier", "period", "holidays", "table",
+        "minutes", "units", "fee", "count", "band", "EUR"}) {
+    EXPECT_NE(readme.find(said, tariffs), std::string::npos) << said;
   }
   const std::string manual = kalvor_test::file_text(root + "/kalvor.txt");
   EXPECT_NE(manual.find("C:\\TELIX\\TELIX.USE"), std::string::npos);
@@ -251,16 +265,59 @@ TEST(WindowsZip, TheBuiltInTariffsRedirectedInCmdReadBack) {
     const std::string prefix = "meine.tarif:";
     const std::string mark = " schon in eingebaut:";
     const std::size_t line_end = fault.find(':', prefix.size());
-    const std::size_t marked = fault.rfind(mark);
+    const std::size_t marked = fault.find(mark);
     ASSERT_EQ(fault.rfind(prefix, 0), 0u) << fault;
     ASSERT_NE(line_end, std::string::npos) << fault;
     ASSERT_NE(marked, std::string::npos) << fault;
-    EXPECT_EQ(fault.substr(marked + mark.size()),
+    // The line's number, and any note after it.
+    const std::string after = fault.substr(marked + mark.size());
+    EXPECT_EQ(after.substr(0, after.find(' ')),
               fault.substr(prefix.size(), line_end - prefix.size()))
         << fault;
     if (fault.find(": Periode telekom ") != std::string::npos) ++periods;
   }
   EXPECT_GT(periods, 0) << read.err;
+}
+
+// As the LIESMICH says: cmd /c "kalvor --tariff-template > meine.tarif",
+// also from PowerShell, writes the template byte for byte, and --tariff
+// prices by it as it stands, in the tariff example's folder as on Linux.
+TEST(WindowsZip, TheTemplateRedirectedInCmdPrices) {
+  TempDir dir;
+  UNPACK_OR_SKIP(dir, root);
+  const kalvor_test::RunResult shown =
+      kalvor_test::run_kalvor(dir.path(), {"--tariff-template"});
+  ASSERT_EQ(shown.exit_code, 0) << shown.err;
+  ASSERT_EQ(shown.out.rfind("kalvor-tarif 1\n", 0), 0u) << shown.out;
+
+  // cmd /c "COMMAND" in cmd, as PowerShell starts it: wine quotes the
+  // argument with a blank in it.
+  const std::string folder = root + "/beispiele/tarif";
+  const kalvor_test::RunResult written = kalvor_test::run_shell(
+      folder, "WINEDEBUG=-all wine cmd /c cmd /c " +
+                  kalvor_test::quoted(
+                      "..\\..\\kalvor --tariff-template > meine.tarif"));
+  EXPECT_EQ(written.exit_code, 0) << written.err;
+  EXPECT_EQ(written.out, "");
+  EXPECT_EQ(written.err, "");
+  const std::string file = kalvor_test::file_text(folder + "/meine.tarif");
+  EXPECT_EQ(file, shown.out) << kalvor_test::hex_dump(file);
+
+  const kalvor_test::RunOptions today = kalvor_test::at("2002-01-08 12:00:00");
+  const kalvor_test::RunResult in_cmd =
+      run_in_cmd(folder, "..\\..\\kalvor --tariff meine.tarif /l", today);
+  TempDir linux_folder;
+  for (const char* name : {"kalvor.cfg", "telix.fon", "telix.use"}) {
+    linux_folder.write(name, kalvor_test::file_text(
+                                 kalvor_test::example("tarif") + "/" + name));
+  }
+  linux_folder.write("meine.tarif", shown.out);
+  const kalvor_test::RunResult built = kalvor_test::run_kalvor(
+      linux_folder.path(), {"--tariff", "meine.tarif", "/l"}, today);
+  EXPECT_EQ(built.exit_code, 0) << built.err;
+  EXPECT_EQ(in_cmd.exit_code, 0) << in_cmd.err;
+  EXPECT_EQ(in_cmd.out, built.out) << kalvor_test::hex_dump(in_cmd.out);
+  EXPECT_EQ(in_cmd.err, built.err);
 }
 
 }  // namespace

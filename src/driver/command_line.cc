@@ -52,6 +52,11 @@ LongOptions read_long_options(int count, const char* const* arguments) {
   LongOptions options;
   for (int i = 0; i < count; ++i) {
     const char* argument = arguments[i];
+    if (std::strcmp(argument, "--tariff-template") == 0) {
+      options.tariff_template = true;
+      continue;
+    }
+    if (options.first_other == nullptr) options.first_other = argument;
     if (std::strcmp(argument, "--") == 0) break;
     if (options.info == Outcome::kRun) {
       // "/?" and "-?" too: what a DOS or Windows user types first.

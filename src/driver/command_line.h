@@ -61,6 +61,11 @@ struct LongOptions {
   bool html = false;      // --html: the report as a page
   bool euro = false;      // --euro: every amount in euros
   bool show_tariff = false;  // --show-tariff: the tariff text, no report
+  // --tariff-template: the template of a tariff file, no report; it stands
+  // alone, and `first_other` is the first argument up to any "--" (that one
+  // included) that is not --tariff-template, nullptr when there is none.
+  bool tariff_template = false;
+  const char* first_other = nullptr;
   // --tariff=FILE and --tariff FILE, in order; `tariff_without_file` when one
   // names none ("--tariff=", or "--tariff" last or before "--"), and
   // `tariff_files_over` when more than kMaxTariffFiles are named.

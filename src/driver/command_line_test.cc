@@ -144,5 +144,38 @@ TEST(ReadLongOptions, ExactArgumentsBeforeTheDoubleDash) {
   EXPECT_EQ(parsed.log, "telix.use");
 }
 
+// --tariff-template and the first other argument, which the message names.
+TEST(ReadLongOptions, TheTemplateAndTheFirstOtherArgument) {
+  const struct {
+    std::vector<const char*> args;
+    bool template_asked;
+    const char* first_other;  // nullptr: none
+  } cases[] = {
+      {{"--tariff-template"}, true, nullptr},
+      {{"--tariff-template", "--tariff-template"}, true, nullptr},
+      {{"--tariff-template", "/l"}, true, "/l"},
+      {{"x.use", "--tariff-template", "--utf8"}, true, "x.use"},
+      {{"--tariff-template", "--", "x.use"}, true, "--"},
+      {{"--tariff-template", "--tariff", "a.tarif"}, true, "--tariff"},
+      {{"--tariff-template", "--tariff-templates"}, true, "--tariff-templates"},
+      // After "--" a name; after "--tariff" a tariff file's name.
+      {{"--", "--tariff-template"}, false, "--"},
+      {{"--tariff", "--tariff-template"}, false, "--tariff"},
+      {{"--TARIFF-TEMPLATE", "-tariff-template"}, false, "--TARIFF-TEMPLATE"},
+      {{}, false, nullptr},
+  };
+  for (const auto& c : cases) {
+    std::string label;
+    for (const char* a : c.args) label += std::string(a) + " ";
+    const LongOptions options =
+        read_long_options(static_cast<int>(c.args.size()), c.args.data());
+    EXPECT_EQ(options.tariff_template, c.template_asked) << label;
+    EXPECT_EQ(options.first_other == nullptr ? std::string("(none)")
+                                             : std::string(options.first_other),
+              c.first_other == nullptr ? "(none)" : c.first_other)
+        << label;
+  }
+}
+
 }  // namespace
 }  // namespace kalvor

@@ -11,6 +11,7 @@
 #include "config/zone_config.h"
 #include "directory/phone_directory.h"
 #include "driver/command_line.h"
+#include "driver/tariff_template.h"
 #include "logscan/usage_log.h"
 #include "report/call_outputs.h"
 #include "report/csv_writer.h"
@@ -30,6 +31,7 @@ constexpr const char* kUsage =
     "               [--csv | --summary | --html] [Protokoll]\n"
     "        kalvor [Schalter] -- Protokoll\n"
     "        kalvor [--tariff Datei]... --show-tariff\n"
+    "        kalvor --tariff-template\n"
     "\n"
     "Berechnet die Telefoneinheiten und Geb\x81hren der Modemverbindungen im\n"
     "Protokoll des Terminalprogramms und gibt eine \x9a"
@@ -59,6 +61,9 @@ constexpr const char* kUsage =
     "  --tariff Datei       jede Verbindung nach den eingebauten Tarifen und\n"
     "                       der Tarifdatei berechnen (auch --tariff=Datei,\n"
     "                       mehrmals; wie --dated), Anbieter nach Vorwahl\n"
+    "  --tariff-template    die Vorlage einer Tarifdatei f\x81r einen neuen "
+    "Anbieter\n"
+    "                       ausgeben: kalvor --tariff-template > meine.tarif\n"
     "  --show-tariff        die eingebauten Tarife als Tarifdatei ausgeben,\n"
     "                       als Vorlage f\x81r eigene\n"
     "  --euro               alle Betr\x84ge in Euro statt DM\n"
@@ -294,6 +299,19 @@ int run(int count, const char* const* arguments,
                           "en einander aus\n";
     write_stream(stderr, message.data(), message.size());
     return 1;
+  }
+  // The template stands alone: it reads no file.
+  if (options.tariff_template) {
+    if (options.first_other != nullptr) {
+      const Output excluding(stderr, Encoding::kUtf8);
+      write_text(excluding, "Die Optionen --tariff-template und ");
+      write_name(excluding, options.first_other);
+      write_text(excluding, " schlie\xE1" "en einander aus\n");
+      return 1;
+    }
+    const std::string_view text = tariff_template_text();
+    write_bytes(out, text.data(), text.size());
+    return 0;
   }
   // With --csv or --html standard output carries the records or the page
   // alone, so that a failed run leaves it empty; the messages go to standard
