@@ -1,0 +1,26 @@
+import fs from 'node:fs';
+import path from 'node:path';
+import {pathToFileURL} from 'node:url';
+import {chromium} from 'playwright-core';
+const [page, folder, out, exe, w, h] = process.argv.slice(2);
+const browser = await chromium.launch({executablePath: exe});
+const context = await browser.newContext({timezoneId: 'Europe/Berlin', viewport: {width: +w, height: +h}, deviceScaleFactor: 2, isMobile: +w < 500, hasTouch: true});
+await context.clock.setFixedTime(new Date('1995-05-13T12:00:00+02:00'));
+const tab = await context.newPage();
+tab.on('console', (m) => console.log('console:', m.text()));
+tab.on('pageerror', (m) => console.log('error:', m));
+await tab.goto(pathToFileURL(path.resolve(page)).href);
+await tab.setInputFiles('#files', fs.readdirSync(folder).map((f) => path.join(folder, f)));
+await tab.waitForFunction(() => document.body.dataset.state === 'done' && document.body.dataset.frame === 'loaded');
+await tab.locator('#report').scrollIntoViewIfNeeded();
+console.log(JSON.stringify(await tab.evaluate(() => {
+  const r = document.getElementById('report');
+  const s = r.querySelector('.lines');
+  const b = r.getBoundingClientRect();
+  return {status: document.getElementById('status').textContent, client: [r.clientWidth, r.clientHeight], scroll: [r.scrollWidth, r.scrollHeight], box: [b.top, b.bottom], span: s && [s.clientWidth, s.scrollWidth, s.clientHeight, s.scrollHeight], inner: innerHeight, tmpl: document.getElementById('save-template').href};
+})));
+await tab.screenshot({path: out});
+await tab.evaluate(() => { const r = document.getElementById('report'); r.scrollLeft = 1e6; });
+await tab.screenshot({path: out.replace('.png', '-end.png')});
+await tab.screenshot({path: out.replace('.png', '-full.png'), fullPage: true});
+await browser.close();
