@@ -2,13 +2,17 @@
 # under wine on the files of the folder it is started in (the end-to-end
 # tests use it), and the ZIP package.
 
-# Wine's prefix made and its server kept running before anything runs under
-# wine, detached from the build's output: the services of a first wine
-# process would otherwise hold the pipe of ctest or make open.
+# Wine started in its prefix, which wineboot makes when it is missing, with
+# a server that outlives the gaps between the programs run under it by five
+# minutes (one already running is taken as it is), detached from the
+# caller's output: the services of a first wine process would otherwise hold
+# the pipe of ctest or make open. The build's listing of the unit tests runs
+# under wine after the configuration has started it, and the tests after
+# their fixture `wine` has (kalvor_wine_tests).
+set(kalvor_wine_start [=[exec </dev/null >/dev/null 2>&1; mkdir -p "${WINEPREFIX:-$HOME/.wine}"; wineserver -p300; wineboot -i]=])
 find_program(KALVOR_WINE wine NO_CMAKE_FIND_ROOT_PATH)
 if(KALVOR_WINE)
-  execute_process(COMMAND sh -c "wineboot -i >/dev/null 2>&1 </dev/null; wineserver -p >/dev/null 2>&1 </dev/null"
-                  TIMEOUT 120)
+  execute_process(COMMAND sh -c "${kalvor_wine_start}" TIMEOUT 120)
 endif()
 
 # The command line in UTF-16.
@@ -119,6 +123,25 @@ set(kalvor_zip_name "kalvor-${PROJECT_VERSION}-windows-x86_64")
 set(CPACK_PACKAGE_FILE_NAME "${kalvor_zip_name}")
 set(CPACK_PACKAGE_VENDOR "the kalvor authors")
 
+# The tests under wine require the fixture `wine`, which starts it and runs
+# the unit tests' program once, so that no test pays for a new prefix or the
+# start of wine's services, however long they take on a loaded machine.
+set(kalvor_wine_fixture FIXTURES_REQUIRED wine)
+function(kalvor_wine_tests)
+  add_test(NAME Wine.Started
+           COMMAND sh -c "${kalvor_wine_start}; wine \"$1\" --gtest_list_tests"
+                   wine "$<TARGET_FILE:kalvor_test>")
+  set_tests_properties(Wine.Started PROPERTIES FIXTURES_SETUP wine TIMEOUT 900)
+  # The console writer on a console, wine's on the terminal of `script`,
+  # where the test must run rather than skip itself.
+  add_test(NAME ConsoleText.OnATerminal
+           COMMAND sh -c [=[rm -f console-test.xml && script -qec "wine '$0' --gtest_filter=ConsoleText.ACharacterCutByOneWriteIsCompletedByTheNext --gtest_output=xml:console-test.xml" /dev/null && grep -q 'result="completed"' console-test.xml]=]
+                   "$<TARGET_FILE:kalvor_test>")
+  set_tests_properties(ConsoleText.OnATerminal PROPERTIES
+    ${kalvor_wine_fixture} TIMEOUT 120
+    ENVIRONMENT "LANG=C.UTF-8;LC_ALL=C.UTF-8")
+endfunction()
+
 # The tests of the ZIP: it is made as the package step makes it, into a
 # folder of the tests, and looked at unpacked, in wine's cmd too.
 function(kalvor_zip_tests)
@@ -131,6 +154,6 @@ function(kalvor_zip_tests)
            COMMAND "${CMAKE_BINARY_DIR}/host/kalvor_e2e_test"
                    --gtest_filter=WindowsZip.*)
   set_tests_properties(Zip.AsAUserUnpacksIt PROPERTIES
-    FIXTURES_REQUIRED zip TIMEOUT 300
+    FIXTURES_REQUIRED "zip;wine" TIMEOUT 300
     ENVIRONMENT "KALVOR_UNDER_TEST=${KALVOR_UNDER_TEST};KALVOR_ZIP=${folder}/${kalvor_zip_name}.zip;KALVOR_ZIP_HAS_PAGE=${KALVOR_ZIP_HAS_PAGE}")
 endfunction()

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <optional>
 #include <random>
@@ -233,6 +234,35 @@ TEST(Faults, OutputThatCannotBeWritten) {
   const RunResult result = kalvor_test::run_kalvor(dir.path(), {"/l"}, closed);
   EXPECT_EQ(result.exit_code, 255);
   EXPECT_EQ(result.err, message);
+}
+
+// A reader of standard output that is gone ends the run by the signal of a
+// closed pipe, as it ends cat, also when the program was started with the
+// signal ignored; where no such signal comes (node, Windows), the program
+// exits as a shell reports that signal.
+TEST(Faults, AClosedPipeEndsTheRunByItsSignal) {
+  TempDir dir;
+  write_run(dir);
+  RunOptions gone;
+  gone.stdout_reader_gone = true;
+  const RunResult cat =
+      kalvor_test::run_program("cat", dir.path(), {"telix.use"}, gone);
+  EXPECT_EQ(cat.signal, SIGPIPE);
+  RunOptions ignored = gone;
+  ignored.sigpipe_ignored = true;
+  for (const RunOptions& options : {gone, ignored}) {
+    const std::string label =
+        options.sigpipe_ignored ? "started ignoring it" : "started as cat";
+    const RunResult result =
+        kalvor_test::run_kalvor(dir.path(), {"/l"}, options);
+    if (kalvor_test::runs_on(kalvor_test::Platform::kLinux)) {
+      EXPECT_EQ(result.signal, cat.signal) << label;
+    } else {
+      EXPECT_EQ(result.signal, 0) << label;
+    }
+    EXPECT_EQ(result.exit_code, 141) << label;
+    EXPECT_EQ(result.err, "") << label;
+  }
 }
 
 // A reader of standard error that goes away ends a run whose messages go

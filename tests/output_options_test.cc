@@ -117,26 +117,35 @@ std::string report_total(const std::string& report) {
 TEST(Csv, LoadsIntoADatabaseAndAddsUpToTheReport) {
   const struct {
     const char* example;
+    bool euro;
     const char* first_record;
   } cases[] = {
-      {"telix",
+      {"telix", false,
        "1995-05-02,07:50:12,08:10:40,1228,Uni Stuttgart,0711 "
        "6851234,0,3,0.69\n"},
-      {"telixdeutsch", nullptr},
-      {"telemate", nullptr},
+      // In euros with six places: 0.69 DM are 0.352791 euros.
+      {"telix", true,
+       "1995-05-02,07:50:12,08:10:40,1228,Uni Stuttgart,0711 "
+       "6851234,0,3,0.352791\n"},
+      {"telixdeutsch", false, nullptr},
+      {"telemate", false, nullptr},
   };
   for (const auto& c : cases) {
     TempDir out;
     RunOptions options = at("1995-05-13 12:00:00");
     options.stdout_path = out.path("calls.csv");
-    const RunResult csv = kalvor_test::run_kalvor(
-        example(c.example), {"--csv", "/l", "/i"}, options);
+    std::vector<std::string> args = {"--csv", "/l", "/i"};
+    if (c.euro) args.push_back("--euro");
+    const RunResult csv =
+        kalvor_test::run_kalvor(example(c.example), args, options);
     EXPECT_EQ(csv.exit_code, 0) << c.example << csv.err;
     EXPECT_EQ(csv.err, "") << c.example;
     const std::string records = out.read("calls.csv");
-    EXPECT_EQ(
-        records.rfind("date,start,end,seconds,name,number,zone,units,dm\n", 0),
-        0u)
+    EXPECT_EQ(records.rfind(std::string("date,start,end,seconds,name,number,"
+                                        "zone,units,") +
+                                (c.euro ? "eur\n" : "dm\n"),
+                            0),
+              0u)
         << c.example;
     if (c.first_record != nullptr) {
       EXPECT_EQ(records.substr(records.find('\n') + 1,

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -38,6 +39,10 @@ RunResult run_program(const std::string& program, const std::string& dir,
     // A pipe whose reading end is closed below, with the tests' own files,
     // before the program starts.
     int pipe_ends[2];
+    if (options.stdout_reader_gone &&
+        (pipe(pipe_ends) != 0 || dup2(pipe_ends[1], 1) != 1)) {
+      _exit(127);
+    }
     if (options.stderr_reader_gone &&
         (pipe(pipe_ends) != 0 || dup2(pipe_ends[1], 2) != 2)) {
       _exit(127);
@@ -46,6 +51,7 @@ RunResult run_program(const std::string& program, const std::string& dir,
     // holds open stays the test's.
     for (int fd = 3; fd < 1024; ++fd) close(fd);
     if (options.close_stdout) close(1);
+    if (options.sigpipe_ignored) signal(SIGPIPE, SIG_IGN);
     setenv("TZ", options.tz.c_str(), 1);
     setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
     if (!options.fake_time.empty()) {
@@ -68,8 +74,9 @@ RunResult run_program(const std::string& program, const std::string& dir,
   int status = 0;
   waitpid(pid, &status, 0);
   RunResult result;
+  result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   result.exit_code =
-      WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      WIFEXITED(status) ? WEXITSTATUS(status) : 128 + result.signal;
   if (options.stdout_path.empty()) result.out = file_text(out_path);
   result.err = file_text(err_path);
   return result;

@@ -34,6 +34,7 @@ struct RunResult {
   std::string out;
   std::string err;
   int exit_code = -1;  // 128 + signal when killed by one
+  int signal = 0;      // the signal that ended it; 0 when it exited
 };
 
 struct RunOptions {
@@ -42,7 +43,9 @@ struct RunOptions {
   bool as_nobody = false;   // run as user and group 65534 with setpriv
   std::string stdout_path;  // where standard output goes instead of a file
   bool close_stdout = false;
-  bool stderr_reader_gone = false;  // standard error a pipe nobody reads
+  bool stdout_reader_gone = false;  // standard output a pipe nobody reads
+  bool stderr_reader_gone = false;  // standard error likewise
+  bool sigpipe_ignored = false;     // started with the signal ignored
 };
 
 // Runs on the clock of Berlin (the default zone) starting at `time`.

@@ -450,6 +450,40 @@ TEST(PriceCall, TheNextDayFromMidnight) {
   for (const Case& c : cases) check(c);
 }
 
+// A row that runs to midnight ends there, though the next day's row has the
+// same times: from midnight the next day's kind finds its own row.
+TEST(PriceCall, ARowUpToMidnightIsNotTheNextDays) {
+  auto tables = std::make_unique<TariffTables>();
+  TariffMessages messages;
+  read_tariff_file(
+      "kalvor-tarif 1\n"
+      "carrier telekom -\n"
+      "period 01.01.2002 telekom DM\n"
+      "table city units 0.12\n"
+      "1-5    00:00-24:00    60\n"
+      "6,7,H  00:00-24:00   120\n"
+      "table region50,region200,fern units 0.12\n"
+      "1-7,H  00:00-24:00    60\n",
+      "midnight", *tables, messages);
+  ASSERT_EQ(messages.count, 0);
+  const TariffOptions options = {false, tables.get()};
+  // Friday 3 January 2003, 23:50 to 00:30: ten minutes at 60 s a unit, then
+  // half an hour of Saturday at 120 s.
+  DayKindMemo memo;
+  const Charge charge = price_call({3, 1, 2003}, {23, 50, 0}, {0, 30, 0}, 0,
+                                   kCity, 0, options, memo);
+  EXPECT_EQ(charge.units, 26);
+  EXPECT_EQ(charge.money, money_of_tenth_pfennigs(3120));
+  // Interval by interval as well.
+  const RatePeriod& period = tables->periods[0];
+  std::array<std::int8_t, 2> kinds = {-1, -1};
+  const Charge by_interval = price_by_table(
+      *tables, period, *find_table(*tables, period, kCity), kCity, {3, 1, 2003},
+      23 * 36000 + 50 * 600, 24 * 36000 + 30 * 600, Walk::kByInterval, kinds);
+  EXPECT_EQ(by_interval.units, 26);
+  EXPECT_EQ(by_interval.money, charge.money);
+}
+
 // One memo for calls of many days, as a log's are priced: a day of the same
 // number in another month or year has a kind of its own, and so has the day
 // after it.

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -140,6 +141,28 @@ TEST(ConsoleText, Utf8BecomesUtf16) {
     }
     EXPECT_EQ(shown, c.units) << c.label;
   }
+}
+
+// On a console, the UTF-8 of a character that one write cuts off is
+// completed by the next. Standard output is a console when the test runs on
+// a terminal (ConsoleText.OnATerminal runs it in wine's console on the
+// terminal of `script`); what the console shows is read back from it.
+TEST(ConsoleText, ACharacterCutByOneWriteIsCompletedByTheNext) {
+  std::fflush(stdout);  // the test's own lines first
+  const HANDLE console = GetStdHandle(STD_OUTPUT_HANDLE);
+  CONSOLE_SCREEN_BUFFER_INFO before;
+  if (!GetConsoleScreenBufferInfo(console, &before)) {
+    GTEST_SKIP() << "standard output is no console";
+  }
+  console_text_is_utf8();
+  write_stream(stdout, "f\xC3", 2);
+  write_stream(stdout, "\xBCr", 2);
+  std::array<wchar_t, 3> shown{};
+  DWORD read = 0;
+  ASSERT_TRUE(ReadConsoleOutputCharacterW(console, shown.data(), 3,
+                                          before.dwCursorPosition, &read));
+  EXPECT_EQ(std::wstring(shown.data(), read), L"f\u00FCr");
+  write_stream(stdout, "\n", 1);
 }
 
 // A name reaches the program as the UTF-8 of the command line; code page 437
