@@ -8,13 +8,14 @@
       Uint8Array.from(atob($('program').textContent.trim()),
                       (c) => c.charCodeAt(0)));
 
-  // The three files the program reads, a slot each, with the words the page
-  // says of them. A slot holds the file given for it last: its name and its
-  // bytes, null where the browser could not read it.
+  // The three files the program reads, a slot each, and the tariff files,
+  // with the words the page says of them. A slot holds the file given for it
+  // last: its name and its bytes, null where the browser could not read it.
   const kKinds = {
     cfg: {the: 'die Konfiguration', as: 'Konfiguration', usual: 'kalvor.cfg'},
     fon: {the: 'das Telefonbuch', as: 'Telefonbuch', usual: 'etwa telix.fon'},
     log: {the: 'das Protokoll', as: 'Protokoll', usual: 'etwa telix.use'},
+    tarif: {the: 'die Tarifdatei', as: 'Tarifdatei'},
   };
   const slots = {cfg: null, fon: null, log: null};
   // The tariff files, as many as are given, in the order given: the
@@ -26,10 +27,12 @@
   let queue = Promise.resolve();
   let typing = null;  // the pause after a key in the range field
   let rangeRead = '';  // the range field as the last run read it
+  let pickedFor = 'log';  // the slot whose button opened the file chooser
   const links = {};
 
   const number = (n) => n.toLocaleString('de-DE');
   const capital = (text) => text[0].toUpperCase() + text.slice(1);
+  const decode = (bytes) => new TextDecoder().decode(bytes);
 
   const concat = (chunks) => {
     const all = new Uint8Array(chunks.reduce((n, c) => n + c.length, 0));
@@ -73,10 +76,54 @@
     return {out: concat(out), err: concat(err), code};
   }
 
-  // A name ending in .cfg is the configuration, one in .fon the phone
-  // directory, one in .tarif a tariff file, any other the log.
-  function kindOf(name) {
-    const lower = name.toLowerCase();
+  // Whether `bytes` begin as a tariff file does: its first statement, after
+  // a byte order mark, blanks and comments, is the word kalvor-tarif in any
+  // letter case. A file in UTF-16 is read as its code units, so that the
+  // program can say how to save it.
+  const kTariffWord = 'kalvor-tarif';
+  function isTariffFile(bytes) {
+    if (bytes === null) return false;
+    let at = 0;
+    let width = 1;
+    let big = false;
+    if (bytes[0] === 0xef && bytes[1] === 0xbb && bytes[2] === 0xbf) {
+      at = 3;
+    } else if (bytes[0] === 0xff && bytes[1] === 0xfe) {
+      [at, width] = [2, 2];
+    } else if (bytes[0] === 0xfe && bytes[1] === 0xff) {
+      [at, width, big] = [2, 2, true];
+    }
+    const end = bytes.length - (bytes.length - at) % width;
+    const unit = (i) => width === 1 ? bytes[i] :
+        big ? bytes[i] << 8 | bytes[i + 1] : bytes[i] | bytes[i + 1] << 8;
+    const blank = (c) => c === 0x20 || c === 0x09 || c === 0x0d || c === 0x0a;
+    for (let comment = false; at < end; at += width) {
+      const c = unit(at);
+      if (comment) {
+        comment = c !== 0x0a;
+      } else if (c === 0x3b) {  // ;
+        comment = true;
+      } else if (!blank(c)) {
+        break;
+      }
+    }
+    for (let i = 0; i < kTariffWord.length; ++i, at += width) {
+      if (at >= end) return false;
+      const c = unit(at);
+      const lower = c >= 0x41 && c <= 0x5a ? c + 0x20 : c;
+      if (lower !== kTariffWord.charCodeAt(i)) return false;
+    }
+    return at >= end || blank(unit(at)) || unit(at) === 0x3b;
+  }
+
+  // A file that begins as a tariff file is one, and so is each picked for
+  // the tariff files; otherwise a file picked for a slot is of that slot's
+  // kind, and a name ending in .cfg is the configuration, one in .fon the
+  // phone directory, one in .tarif a tariff file, any other the log.
+  function kindOf(f, slot) {
+    if (slot === 'tarif' || isTariffFile(f.bytes)) return 'tarif';
+    if (slot !== null) return slot;
+    const lower = f.name.toLowerCase();
     if (lower.endsWith('.cfg')) return 'cfg';
     if (lower.endsWith('.fon')) return 'fon';
     if (lower.endsWith('.tarif')) return 'tarif';
@@ -101,11 +148,20 @@
   const ascii = (name) => name.replace(/[A-Z]/g, (c) => c.toLowerCase());
   const sameName = (a, b) => ascii(a) === ascii(b);
 
-  // A file's name and size, as its slot shows it.
-  function described(f) {
-    if (f.bytes === null) return f.name + ' (nicht lesbar)';
+  // A file's size, and its name and size as its slot shows it.
+  function size(f) {
+    if (f.bytes === null) return 'nicht lesbar';
     const n = f.bytes.length;
-    return f.name + ' (' + number(n) + (n === 1 ? ' Byte)' : ' Bytes)');
+    return number(n) + (n === 1 ? ' Byte' : ' Bytes');
+  }
+  const described = (f) => f.name + ' (' + size(f) + ')';
+
+  // The note that `f` of the kind `kind` replaces `old`.
+  function replaces(kind, f, old) {
+    const words = kKinds[kind];
+    return capital(words.the) + ' ' + described(f) + ' ersetzt ' +
+        words.the.split(' ')[0] + ' vorige (' + old.name + ', ' + size(old) +
+        ').';
   }
 
   function showSlots() {
@@ -114,7 +170,7 @@
       const item = $('slot-' + kind);
       item.querySelector('.file').textContent = f === null ?
           'fehlt (' + kKinds[kind].usual + ')' : described(f);
-      item.querySelector('button').hidden = f === null;
+      item.querySelector('.remove').hidden = f === null;
     }
     $('slot-tarif').querySelector('.file').hidden = tariffs.length > 0;
     $('tariffs').replaceChildren(...tariffs.map((f) => {
@@ -126,58 +182,73 @@
       button.type = 'button';
       button.textContent = 'entfernen';
       button.setAttribute('aria-label', 'Tarifdatei ' + f.name + ' entfernen');
-      button.addEventListener('click', () => change(() => {
-        const at = tariffs.indexOf(f);
-        if (at >= 0) tariffs.splice(at, 1);
-        $('taken').replaceChildren();
-        showSlots();
-      }));
+      button.addEventListener('click', () => {
+        $('slot-tarif').querySelector('.pick').focus();
+        change(() => {
+          const at = tariffs.indexOf(f);
+          if (at >= 0) tariffs.splice(at, 1);
+          $('taken').replaceChildren();
+          showSlots();
+        });
+      });
       item.append(file, button);
       return item;
     }));
   }
 
-  // Puts each of `files` into its slot and says what it did where that is
-  // not plain: of several files of one kind given together the slot takes
-  // one (a log whose name ends in .use, or else the first), and a file given
-  // for a full slot replaces the file there. Tariff files are all taken, in
-  // the order given; one replaces the tariff file of the same name, in its
-  // place.
-  async function take(files) {
+  // Puts each of `files` into its slot, or into the slot `slot` when that
+  // is given, and says what it did where that is not plain. A file that
+  // begins as a tariff file is one, whatever its name. Of two files of one
+  // name the later replaces the earlier, in its place; of several files of
+  // one kind given together the slot takes one (a log whose name ends in
+  // .use, or else the first), and a file given for a full slot replaces the
+  // file there. Tariff files are all taken, in the order given; one replaces
+  // the tariff file of the same name, in its place.
+  async function take(files, slot = null) {
     // A file the browser cannot read is not given: the program says so.
     const read = await Promise.all(files.map(async (f) => ({
       name: f.name,
       bytes: await f.arrayBuffer().then((b) => new Uint8Array(b), () => null),
     })));
     const notes = [];
+    const given = [];
+    for (const f of read) {
+      f.kind = kindOf(f, slot);
+      if (f.kind === 'tarif' && slot !== 'tarif' &&
+          !f.name.toLowerCase().endsWith('.tarif')) {
+        notes.push('Die Datei ' + f.name + ' beginnt mit ' + kTariffWord +
+                   ': als Tarifdatei genommen.');
+      }
+      const at = given.findIndex((g) => sameName(g.name, f.name));
+      if (at < 0) {
+        given.push(f);
+        continue;
+      }
+      notes.push(replaces(f.kind, f, given[at]));
+      given[at] = f;
+    }
     for (const kind of Object.keys(slots)) {
-      const all = read.filter((f) => kindOf(f.name) === kind);
+      const all = given.filter((f) => f.kind === kind);
       if (all.length === 0) continue;
       const took = (kind === 'log' &&
                     all.find((f) => f.name.toLowerCase().endsWith('.use'))) ||
           all[0];
       const left = all.filter((f) => f !== took);
-      const words = kKinds[kind];
       if (left.length > 0) {
-        notes.push('Als ' + words.as + ' genommen: ' + took.name +
+        notes.push('Als ' + kKinds[kind].as + ' genommen: ' + took.name +
                    '; nicht genommen: ' +
                    left.map((f) => f.name).join(', ') + '.');
       }
-      if (slots[kind] !== null) {
-        notes.push(capital(words.the) + ' ' + took.name + ' ersetzt ' +
-                   words.the.split(' ')[0] + ' vorige (' + slots[kind].name +
-                   ').');
-      }
+      if (slots[kind] !== null) notes.push(replaces(kind, took, slots[kind]));
       slots[kind] = took;
     }
-    for (const f of read.filter((f) => kindOf(f.name) === 'tarif')) {
+    for (const f of given.filter((f) => f.kind === 'tarif')) {
       const at = tariffs.findIndex((t) => sameName(t.name, f.name));
       if (at < 0) {
         tariffs.push(f);
         continue;
       }
-      notes.push('Die Tarifdatei ' + f.name + ' ersetzt die vorige (' +
-                 tariffs[at].name + ').');
+      notes.push(replaces('tarif', f, tariffs[at]));
       tariffs[at] = f;
     }
     $('taken').replaceChildren(...notes.map((text) => {
@@ -201,33 +272,53 @@
     return args;
   }
 
-  const kWords = {
-    0: 'fertig',
-    1: 'kein Terminalprogramm, Zeitraum falsch, Dateiname zu lang, ' +
-        'Optionen, die einander ausschlie\u00dfen, oder ein Fehler in einer ' +
-        'Tarifdatei',
-    255: 'Datei nicht zu \u00f6ffnen oder Ausgabe nicht zu schreiben',
-  };
+  // The lines of standard error that are neither warnings nor hints.
+  const said = (lines) => lines.filter((line) =>
+      !line.includes(': Warnung: ') && !line.startsWith('Hinweis:'));
+
+  // What a run that ended with `code` said of why: after "Error opening"
+  // and the like the line before EXIT!, otherwise each line it said, at most
+  // 21 (those of the faults of the tariff files).
+  function why(code, lines) {
+    const told = said(lines);
+    if (code === 255) {
+      const exit = told.indexOf('EXIT!');
+      return exit > 0 ? [told[exit - 1]] : [];
+    }
+    return told.slice(0, 21);
+  }
 
   // Puts `text` into the pre `target` in pieces of whole lines, each of which
   // the browser lays out only when it comes into view: a report that lists
-  // a large log's calls would otherwise hold up the page for seconds.
+  // a large log's calls would otherwise hold up the page for seconds. A
+  // piece keeps the size of its lines while it is not laid out, so that the
+  // box scrolls to the last line and as far sideways as the longest; a text
+  // of a few lines stands whole, without a scroll bar of its own.
   function showLines(target, text) {
     const kLines = 2000;
+    const kWhole = 60;
     const pieces = document.createDocumentFragment();
+    let lines = 0;
     for (let at = 0; at < text.length;) {
       let end = at;
-      for (let n = 0; n < kLines && end < text.length; ++n) {
+      let n = 0;
+      let widest = 0;
+      for (; n < kLines && end < text.length; ++n) {
         const next = text.indexOf('\n', end);
-        end = next < 0 ? text.length : next + 1;
+        const stop = next < 0 ? text.length : next + 1;
+        widest = Math.max(widest, stop - end);
+        end = stop;
       }
       const piece = document.createElement('span');
       piece.className = 'lines';
-      piece.style.containIntrinsicSize = 'auto ' + (1.3 * kLines) + 'em';
+      piece.style.containIntrinsicSize =
+          'auto ' + widest + 'ch auto ' + (1.3 * n) + 'em';
       piece.textContent = text.slice(at, end);
       pieces.append(piece);
+      lines += n;
       at = end;
     }
+    target.classList.toggle('short', lines <= kWhole);
     target.replaceChildren(pieces);
   }
 
@@ -245,19 +336,32 @@
     $(id).setAttribute('aria-disabled', 'true');
   }
 
-  // The program's messages: each different line once, where it first
-  // stands, with the number of times it does when that is more than one,
-  // under a heading that counts them all.
-  function showMessages(text) {
-    const lines = text.split('\n');
-    if (lines[lines.length - 1] === '') lines.pop();
+  // The program's messages: each different line once, with the number of
+  // times it stands when that is more than one, the most frequent first and
+  // those as frequent in the order first seen, under a heading that counts
+  // the different lines and all of them. The box shows ten lines and can be
+  // made as tall as all.
+  function showMessages(lines) {
     const times = new Map();
     for (const line of lines) times.set(line, (times.get(line) || 0) + 1);
-    $('messages').textContent = Array.from(times, ([line, n]) =>
+    const order = Array.from(times).sort((a, b) => b[1] - a[1]);
+    $('messages').textContent = order.map(([line, n]) =>
         line + (n === 1 ? '' : ' (' + number(n) + ' \u00d7)') + '\n').join('');
-    $('messages-count').textContent =
-        number(lines.length) + (lines.length === 1 ? ' Meldung' : ' Meldungen');
+    $('messages').classList.toggle('long', times.size > 10);
+    $('messages').style.height = '';
+    const count = (n, one, many) => number(n) + (n === 1 ? one : many);
+    $('messages-count').textContent = times.size === lines.length ?
+        count(lines.length, ' Meldung', ' Meldungen') :
+        count(times.size, ' verschiedene Meldung', ' verschiedene Meldungen') +
+            ' (' + number(lines.length) + ' insgesamt)';
     $('messages-box').hidden = lines.length === 0;
+  }
+
+  // The program's hints, where the status is.
+  function showHints(lines) {
+    const hints = lines.filter((line) => line.startsWith('Hinweis:'));
+    $('hint').textContent = hints.join('\n');
+    $('hint').hidden = hints.length === 0;
   }
 
   // A note on a range in the program's form whose days are not in the
@@ -315,8 +419,8 @@
   function clear() {
     showLines($('report'), '');
     showFrame(null);
-    showMessages('');
-    $('hint').hidden = true;
+    showMessages([]);
+    showHints([]);
     unlink('save-page');
     unlink('save-csv');
   }
@@ -339,22 +443,13 @@
     const files = named();
     const tail = ['--', slots.log.name];
     const args = options();
-    const decode = (bytes) => new TextDecoder().decode(bytes);
-    let report, page, csv, silent;
+    let report, page, csv;
     try {
       report = await run(files, ['--utf8', ...args, ...tail]);
       if (mine !== changes) return;
       page = await run(files, ['--html', ...args, ...tail]);
       if (mine !== changes) return;
       csv = await run(files, ['--csv', ...args, ...tail]);
-      // No call priced, and no station reported missing, with /i or without.
-      silent = csv.out.length === csv.out.indexOf(10) + 1 &&
-          page.err.length === 0;
-      if (silent && args.includes('/i') && mine === changes) {
-        const told = args.filter((a) => a !== '/i');
-        const check = await run(files, ['--csv', ...told, ...tail]);
-        silent = check.err.length === 0;
-      }
     } catch (e) {
       if (mine !== changes) return;
       clear();
@@ -363,24 +458,27 @@
       return;
     }
     if (mine !== changes) return;
-    const said = 'R\u00fcckgabewert ' + page.code + ': ' +
-        (kWords[page.code] || 'unbekannt');
+    const lines = decode(page.err).split('\n');
+    if (lines[lines.length - 1] === '') lines.pop();
+    const code = 'R\u00fcckgabewert ' + page.code;
     if (page.code === 0) {
       showLines($('report'), decode(report.out));
       // The browser lays the page out after the run; a long page takes a
       // while.
-      showFrame(decode(page.out), mine, said);
+      showFrame(decode(page.out), mine, code + ': fertig');
       link('save-page', page.out, 'text/html');
       link('save-csv', csv.out, 'text/csv');
-      $('hint').hidden = !silent;
-      $('status').textContent = said + '; Seite wird aufgebaut \u2026';
+      $('status').textContent = code + ': fertig; Seite wird aufgebaut \u2026';
     } else {
-      // The report would hold the message alone, and the page and the CSV
-      // nothing: the message is shown once, among the messages.
+      // The report would hold the messages alone, and the page and the CSV
+      // nothing: the status says what went wrong, the messages say all.
       clear();
-      $('status').textContent = said;
+      const told = why(page.code, lines);
+      $('status').textContent = code + (told.length > 0 ? ': ' : '') +
+          told.join('\n');
     }
-    showMessages(decode(page.err));
+    showMessages(lines);
+    showHints(lines);
     document.body.dataset.state = 'done';
   }
 
@@ -399,8 +497,25 @@
     });
   }
 
-  for (const kind of Object.keys(slots)) {
-    $('slot-' + kind).querySelector('button').addEventListener('click', () => {
+  // The template of a tariff file, as the program writes it.
+  run([], ['--tariff-template']).then((template) => {
+    if (template.code === 0) {
+      link('save-template', template.out, 'text/plain;charset=utf-8');
+    }
+  }, () => {});
+
+  // Each slot's button picks a file for it; the button of the tariff files
+  // any number of them. After a slot is emptied its button has the focus.
+  for (const kind of [...Object.keys(slots), 'tarif']) {
+    const item = $('slot-' + kind);
+    item.querySelector('.pick').addEventListener('click', () => {
+      pickedFor = kind;
+      $('slot-files').multiple = kind === 'tarif';
+      $('slot-files').click();
+    });
+    if (kind === 'tarif') continue;
+    item.querySelector('.remove').addEventListener('click', () => {
+      item.querySelector('.pick').focus();
       change(() => {
         slots[kind] = null;
         $('taken').replaceChildren();
@@ -408,12 +523,16 @@
       });
     });
   }
-  $('files').addEventListener('change', (e) => {
-    const files = Array.from(e.target.files);
-    // The same file picked again is a change too.
-    e.target.value = '';
-    change(() => take(files));
-  });
+  $('pick-files').addEventListener('click', () => $('files').click());
+  for (const id of ['files', 'slot-files']) {
+    $(id).addEventListener('change', (e) => {
+      const files = Array.from(e.target.files);
+      const slot = id === 'files' ? null : pickedFor;
+      // The same file picked again is a change too.
+      e.target.value = '';
+      change(() => take(files, slot));
+    });
+  }
   const drop = $('drop');
   drop.addEventListener('dragover', (e) => {
     e.preventDefault();

@@ -118,15 +118,10 @@ async function frameLoaded(page) {
                              null, {timeout: 300000});
 }
 
-// The status after a run that ended with each exit code.
-const kStatus = {
-  0: 'R\u00fcckgabewert 0: fertig',
-  1: 'R\u00fcckgabewert 1: kein Terminalprogramm, Zeitraum falsch, ' +
-      'Dateiname zu lang, Optionen, die einander ausschlie\u00dfen, oder ' +
-      'ein Fehler in einer Tarifdatei',
-  255: 'R\u00fcckgabewert 255: Datei nicht zu \u00f6ffnen oder Ausgabe ' +
-      'nicht zu schreiben',
-};
+// The status after a good run; after a failed one it is "Rückgabewert N: "
+// and what the program said.
+const kStatus = {0: 'R\u00fcckgabewert 0: fertig'};
+const failed = (code) => 'R\u00fcckgabewert ' + code + ': ';
 // Behind the status of a good run until the frame has laid its page out.
 const kBuilding = '; Seite wird aufgebaut \u2026';
 const kMissingBoth = 'Es fehlt noch: die Konfiguration (kalvor.cfg) und ' +
@@ -151,6 +146,7 @@ async function shown(page) {
       messagesShown: seen($('messages')),
       status: $('status').textContent,
       hint: seen($('hint')) ? $('hint').textContent : null,
+      hintUnderStatus: $('status').nextElementSibling === $('hint'),
       slots: ['cfg', 'fon', 'log'].map((kind) =>
           $('slot-' + kind).querySelector('.file').textContent),
       tariffs: Array.from($('tariffs').children,
@@ -225,7 +221,7 @@ async function change(page, what, arg) {
       $('opt-range').value = arg;
       $('opt-range').dispatchEvent(new Event('input', {bubbles: true}));
     } else if (what === 'empty') {
-      $('slot-' + arg).querySelector('button').click();
+      $('slot-' + arg).querySelector('.remove').click();
     } else if (what === 'remove') {
       const label = 'Tarifdatei ' + arg + ' entfernen';
       Array.from($('tariffs').querySelectorAll('button'))
@@ -252,28 +248,41 @@ async function drop(page, files) {
 // "1.234" for 1234.
 const number = (n) => String(n).replace(/\B(?=(\d{3})+$)/g, '.');
 
-// The program's messages as the page shows them: each different line once,
-// where it first stands, with its number of times after it where that is
-// more than one; and the heading that counts them all.
-function asShown(err) {
+// The lines of standard error.
+function linesOf(err) {
   const lines = err.toString('utf8').split('\n');
   if (lines[lines.length - 1] === '') lines.pop();
+  return lines;
+}
+
+// The program's messages as the page shows them: each different line once,
+// with its number of times after it where that is more than one, the most
+// frequent first and those as frequent where they first stand; and the
+// heading that counts them.
+function asShown(err) {
+  const lines = linesOf(err);
   const times = new Map();
   for (const line of lines) times.set(line, (times.get(line) || 0) + 1);
   let text = '';
-  for (const [line, n] of times) {
-    text += line + (n > 1 ? ' (' + number(n) + ' \u00d7)' : '') + '\n';
+  for (let most = lines.length; most > 0; --most) {
+    for (const [line, n] of times) {
+      if (n !== most) continue;
+      text += line + (n > 1 ? ' (' + number(n) + ' \u00d7)' : '') + '\n';
+    }
   }
-  return {text, lines: lines.length,
-          count: number(lines.length) +
-              (lines.length === 1 ? ' Meldung' : ' Meldungen')};
+  const kinds = times.size;
+  const count = kinds === lines.length ?
+      number(kinds) + (kinds === 1 ? ' Meldung' : ' Meldungen') :
+      number(kinds) + ' verschiedene Meldung' + (kinds === 1 ? '' : 'en') +
+          ' (' + number(lines.length) + ' insgesamt)';
+  return {text, lines: lines.length, count};
 }
 
 // Compares the page's report, page, messages, status and saved files with
 // the native program's runs on `dir` with `args` (those of the page's
-// options) and `log`. After a run that failed, the page shows its message
-// once, among the messages, and neither a report nor a frame, and it has
-// nothing to save. `save` is `behind` or `saved`, or null for a page too
+// options) and `log`. After a run that failed, the page shows the
+// messages, the status those of them that say why (neither a warning nor a
+// hint), and neither a report nor a frame, and there is nothing to save. `save` is `behind` or `saved`, or null for a page too
 // large to download while the frame lays it out.
 async function expectNative(page, dir, args, log, today, save = behind) {
   const tail = ['--', log];
@@ -285,7 +294,13 @@ async function expectNative(page, dir, args, log, today, save = behind) {
   assert.equal(now.messagesShown, messages.lines > 0, 'messages shown');
   if (messages.lines > 0) assert.equal(now.messagesCount, messages.count);
   if (html.code !== 0) {
-    assert.equal(now.status, kStatus[html.code], 'status');
+    assert.ok(now.status.startsWith(failed(html.code)), now.status);
+    const told = now.status.slice(failed(html.code).length).split('\n');
+    const lines = linesOf(html.err);
+    for (const line of told) {
+      assert.ok(lines.includes(line), 'not said by the program: ' + line);
+      assert.doesNotMatch(line, /: Warnung: |^Hinweis:/, 'in the status');
+    }
     assert.equal(now.report, '');
     assert.equal(now.reportShown, false, 'a report after a failed run');
     assert.equal(now.srcdoc, null);
@@ -307,6 +322,10 @@ async function expectNative(page, dir, args, log, today, save = behind) {
   assert.equal(now.status,
                kStatus[0] + (now.frame === 'loaded' ? '' : kBuilding));
   assert.deepEqual(now.links, [true, true], 'saving');
+  // The program's hint stands under the status.
+  const hints = linesOf(html.err).filter((l) => l.startsWith('Hinweis:'));
+  assert.equal(now.hint, hints.length > 0 ? hints.join('\n') : null, 'hint');
+  assert.ok(now.hintUnderStatus);
   if (save === null) return html;
   const csv = native(dir, ['--csv', ...args, ...tail], today);
   assert.ok(csv.out.length > 0);
@@ -465,8 +484,10 @@ describe('kalvor-web.html', () => {
        await changed(page, 'pick', [given(path.join(other, 'mai.use'))]);
        now = await shown(page);
        assert.deepEqual(now.taken,
-                        ['Das Protokoll mai.use ersetzt das vorige ' +
-                         '(telix.use).']);
+                        ['Das Protokoll ' +
+                         slotText(path.join(other, 'mai.use')) +
+                         ' ersetzt das vorige (telix.use, ' +
+                         number(fs.statSync(log).size) + ' Bytes).']);
        assert.equal(now.slots[2], slotText(path.join(other, 'mai.use')));
        assert.equal((await expectNative(page, other, ['/l'], 'mai.use',
                                         e.today)).code, 0);
@@ -478,6 +499,7 @@ describe('kalvor-web.html', () => {
                                         e.today)).code, 255);
        now = await shown(page);
        assert.equal(now.messages, "Error opening 'telix.fon'\nEXIT!\n");
+       assert.equal(now.status, failed(255) + "Error opening 'telix.fon'");
        assert.equal(now.slots[1], 'fehlt (etwa telix.fon)');
 
        await changed(page, 'empty', 'log');
@@ -618,8 +640,10 @@ describe('kalvor-web.html', () => {
        await changed(page, 'pick', [given(upper)]);
        now = await shown(page);
        assert.deepEqual(now.tariffs, [slotText(upper), slotText(euro)]);
-       assert.deepEqual(now.taken, ['Die Tarifdatei FIRSTTEL.TARIF ersetzt ' +
-                                    'die vorige (firsttel.tarif).']);
+       assert.deepEqual(now.taken, ['Die Tarifdatei ' + slotText(upper) +
+                                    ' ersetzt die vorige (firsttel.tarif, ' +
+                                    number(fs.statSync(firsttel).size) +
+                                    ' Bytes).']);
        const html = await expectNative(page, capitals,
                                        ['--tariff=FIRSTTEL.TARIF',
                                         '--tariff=euro-2002.tarif', '/l'],
@@ -681,9 +705,12 @@ describe('kalvor-web.html', () => {
                                                  '/l'], 'telix.use', e.today);
     assert.equal(html.code, 1);
     let now = await shown(page);
-    assert.equal(now.status, kStatus[1]);
+    assert.equal(now.status, failed(1) + linesOf(html.err).join('\n'));
+    assert.match(now.status,
+                 /^[^\n]*: firsttel\.tarif:3:1: unbekanntes Wort 'perod'\n/);
     assert.match(now.messages,
                  /^firsttel\.tarif:3:1: unbekanntes Wort 'perod'\n/);
+
     assert.equal(now.messagesCount, asShown(html.err).count);
 
     // Two files with faults: the faults of the first given come first.
@@ -696,6 +723,7 @@ describe('kalvor-web.html', () => {
     const lines = now.messages.split('\n');
     assert.match(lines[0], /^firsttel\.tarif:/);
     assert.match(lines.at(-2), /^euro-2002\.tarif:\d+:\d+: Dezimalpunkt /);
+    assert.equal(now.status, failed(1) + linesOf(html.err).join('\n'));
 
     // The first mended, by its name; then the second taken out.
     await changed(page, 'pick', [given(path.join(dir, 'firsttel.tarif'))]);
@@ -717,7 +745,352 @@ describe('kalvor-web.html', () => {
     await page.context().close();
   });
 
+  it('says in the status what made a run fail: the line before EXIT!, or ' +
+     'the faults, at most 21, without the warnings', async () => {
+    const e = kTarif;
+    const dir = path.join(examples, e.name);
+    const [cfg, fon, log] = e.files.map((f) => path.join(dir, f));
+    const good = fs.readFileSync(path.join(dir, 'firsttel.tarif'), 'latin1');
+    let many = good;
+    for (let i = 1; i <= 30; ++i) many += 'foo' + i + '\n';
+    // 19 DM a minute is a warning, and the run goes on.
+    const dear = good.replace('0.15', '19');
+    assert.notEqual(dear, good);
+    const cases = [
+      {what: '30 faults', text: many},
+      {what: 'a warning and a fault',
+       text: dear.replace('\nperiod ', '\nperod ')},
+    ];
+    const page = await openPage(e.iso);
+    await changed(page, 'pick', [cfg, fon, log].map((f) => given(f)));
+    for (const c of cases) {
+      const faulty = folder({'kalvor.cfg': cfg, 'telix.fon': fon,
+                             'telix.use': log,
+                             'firsttel.tarif': Buffer.from(c.text, 'latin1')});
+      await changed(page, 'pick',
+                    [given(path.join(faulty, 'firsttel.tarif'))]);
+      const html = await expectNative(page, faulty,
+                                      ['--tariff=firsttel.tarif', '/l'],
+                                      'telix.use', e.today);
+      assert.equal(html.code, 1, c.what);
+      const faults = linesOf(html.err).filter((l) => !/: Warnung: /.test(l));
+      assert.equal((await shown(page)).status,
+                   failed(1) + faults.slice(0, 21).join('\n'), c.what);
+
+    }
+    // The warning alone: the run goes on.
+    await changed(page, 'pick', [given(path.join(folder({
+      'firsttel.tarif': Buffer.from(dear, 'latin1')}), 'firsttel.tarif'))]);
+    const warned = folder({'kalvor.cfg': cfg, 'telix.fon': fon,
+                           'telix.use': log,
+                           'firsttel.tarif': Buffer.from(dear, 'latin1')});
+    const html = await expectNative(page, warned,
+                                    ['--tariff=firsttel.tarif', '/l'],
+                                    'telix.use', e.today);
+    assert.equal(html.code, 0);
+    assert.match((await shown(page)).messages,
+                 /^firsttel\.tarif:\d+:\d+: Warnung: /m);
+    onlyItself(page);
+    await page.context().close();
+  });
+
+  it('takes a file that begins as a tariff file for one, whatever its name',
+     async () => {
+       const e = kTarif;
+       const dir = path.join(examples, e.name);
+       const [cfg, fon, log] = e.files.map((f) => path.join(dir, f));
+       const utf16 = (text, big) => {
+         const bytes = Buffer.from(text, 'utf16le');
+         if (big) bytes.swap16();
+         return bytes;
+       };
+       const bytes = (...parts) => Buffer.concat(parts.map((p) =>
+           typeof p === 'string' ? Buffer.from(p, 'latin1') : Buffer.from(p)));
+       const kCases = [
+         ['kalvor-tarif 1\n', true],
+         ['KALVOR-Tarif 1\r\n', true],
+         [bytes([0xef, 0xbb, 0xbf], '; Tarife\r\n\r\n \t kalvor-tarif 1\r\n'),
+          true],
+         [bytes([0xff, 0xfe], utf16('; x\r\n kalvor-tarif 1\r\n', false)),
+          true],
+         [bytes([0xfe, 0xff], utf16('kalvor-tarif 1\n', true)), true],
+         ['kalvor-tarif;1\n', true],
+         ['kalvor-tarif', true],
+         ['kalvor-tarifa 1\n', false],
+         ['; kalvor-tarif 1\n', false],
+         ['x kalvor-tarif 1\n', false],
+         ['kalvor-tari', false],
+         [utf16('kalvor-tarif 1\n', false), false],
+         [bytes([0xff, 0xfe], 'kalvor-tarif 1\n'), false],
+         ['', false],
+       ];
+       const page = await openPage(e.iso);
+       await changed(page, 'pick', [cfg, fon, log].map((f) => given(f)));
+       for (const [i, [content, tariff]] of kCases.entries()) {
+         const name = 'datei' + i + '.txt';
+         const file = {name, bytes: Array.from(bytes(content))};
+         await changed(page, 'pick', [file]);
+         const now = await shown(page);
+         const label = JSON.stringify(content.toString());
+         if (tariff) {
+           assert.deepEqual(now.tariffs, [name + ' (' + file.bytes.length +
+                                          ' Bytes)'], label);
+           assert.deepEqual(now.taken, ['Die Datei ' + name + ' beginnt mit ' +
+                                        'kalvor-tarif: als Tarifdatei ' +
+                                        'genommen.'], label);
+           assert.equal(now.slots[2], slotText(log), label);
+           await changed(page, 'remove', name);
+         } else {
+           assert.deepEqual(now.tariffs, [], label);
+           assert.match(now.slots[2], new RegExp('^' + name), label);
+           await changed(page, 'pick', [given(log)]);
+         }
+       }
+
+       // Saved by an editor that adds .txt, or without an ending at all, in
+       // UTF-8; and one in UTF-16, which the program says how to save.
+       const firsttel = fs.readFileSync(path.join(dir, 'firsttel.tarif'));
+       const euro = fs.readFileSync(path.join(dir, 'euro-2002.tarif'));
+       const named = folder({'kalvor.cfg': cfg, 'telix.fon': fon,
+                             'telix.use': log, 'meine.tarif.txt': firsttel,
+                             'TARIF': euro,
+                             'utf16.txt': bytes([0xff, 0xfe], utf16(
+                                 firsttel.toString('latin1'), false))});
+       const fresh = await openPage(e.iso);
+       await changed(fresh, 'pick', [cfg, fon, log, 'meine.tarif.txt',
+                                     'TARIF'].map(
+                                        (f) => given(path.join(named,
+                                                               path.basename(f)))));
+       let now = await shown(fresh);
+       assert.deepEqual(now.tariffs, ['meine.tarif.txt', 'TARIF'].map(
+                                         (f) => slotText(path.join(named, f))));
+       assert.deepEqual(now.taken, [
+         'Die Datei meine.tarif.txt beginnt mit kalvor-tarif: als ' +
+             'Tarifdatei genommen.',
+         'Die Datei TARIF beginnt mit kalvor-tarif: als Tarifdatei genommen.',
+       ]);
+       assert.equal((await expectNative(fresh, named,
+                                        ['--tariff=meine.tarif.txt',
+                                         '--tariff=TARIF', '/l'],
+                                        'telix.use', e.today)).code, 0);
+       await changed(fresh, 'pick', [given(path.join(named, 'utf16.txt'))]);
+       const html = await expectNative(fresh, named,
+                                       ['--tariff=meine.tarif.txt',
+                                        '--tariff=TARIF', '--tariff=utf16.txt',
+                                        '/l'], 'telix.use', e.today);
+       assert.equal(html.code, 1);
+       now = await shown(fresh);
+       assert.equal(now.status, failed(1) +
+                    'utf16.txt:1:1: Datei in UTF-16: als UTF-8 speichern');
+       for (const p of [page, fresh]) {
+         onlyItself(p);
+         await p.context().close();
+       }
+     });
+
+  it('saves the template of a tariff file as meine.tarif, which prices',
+     async () => {
+       const e = kTarif;
+       const dir = path.join(examples, e.name);
+       const page = await openPage(e.iso);
+       await page.waitForFunction(() =>
+           document.getElementById('save-template').hasAttribute('href'));
+       assert.equal(await page.textContent('#save-template'),
+                    'Vorlage f\u00fcr eine Tarifdatei speichern');
+       assert.equal(await page.getAttribute('#save-template', 'download'),
+                    'meine.tarif');
+       const template = native(folder({}), ['--tariff-template'], e.today);
+       assert.equal(template.code, 0);
+       assert.match(template.out.toString('latin1'), /^kalvor-tarif 1/m);
+       const bytes = await saved(page, 'save-template');
+       assert.ok(bytes.equals(template.out), 'the template');
+       // Given back as it was saved, it prices.
+       const mine = folder({'kalvor.cfg': path.join(dir, 'kalvor.cfg'),
+                            'telix.fon': path.join(dir, 'telix.fon'),
+                            'telix.use': path.join(dir, 'telix.use'),
+                            'meine.tarif': bytes});
+       await changed(page, 'pick', [...e.files, 'meine.tarif'].map(
+                                       (f) => given(path.join(mine, f))));
+       assert.equal((await expectNative(page, mine,
+                                        ['--tariff=meine.tarif', '/l'],
+                                        'telix.use', e.today)).code, 0);
+       onlyItself(page);
+       await page.context().close();
+     });
+
+  it('of two files of one name takes the later, and of two logs the one ' +
+     'its rule names', async () => {
+    const e = kExamples[0];
+    const dir = path.join(examples, e.name);
+    const [cfg, fon, log] = e.files.map((f) => path.join(dir, f));
+    const deutsch = path.join(examples, 'telixdeutsch', 'kalvor.cfg');
+    assert.notEqual(fs.statSync(deutsch).size, fs.statSync(cfg).size);
+    const size = (f) => number(fs.statSync(f).size) + ' Bytes';
+
+    // Two configurations: the later one, and the page says so.
+    const page = await openPage(e.iso);
+    await changed(page, 'pick', [cfg, fon, log, deutsch].map((f) => given(f)));
+    let now = await shown(page);
+    assert.deepEqual(now.taken, ['Die Konfiguration kalvor.cfg (' +
+                                 size(deutsch) + ') ersetzt die vorige ' +
+                                 '(kalvor.cfg, ' + size(cfg) + ').']);
+    assert.equal(now.slots[0], slotText(deutsch));
+    await expectNative(page, folder({'kalvor.cfg': deutsch, 'telix.fon': fon,
+                                     'telix.use': log}),
+                       ['/l'], 'telix.use', e.today);
+    onlyItself(page);
+    await page.context().close();
+
+    // Two logs of one name in other letter case, and two of other names:
+    // of those the first, whichever it is.
+    const logs = folder({'erst.log': telixLines(7), 'zweit.log': log,
+                         'TELIX.USE': telixLines(10)});
+    const [erst, zweit, upper] = ['erst.log', 'zweit.log', 'TELIX.USE'].map(
+        (f) => path.join(logs, f));
+    const cases = [
+      [[erst, zweit], 'erst.log',
+       ['Als Protokoll genommen: erst.log; nicht genommen: zweit.log.']],
+      [[zweit, erst], 'zweit.log',
+       ['Als Protokoll genommen: zweit.log; nicht genommen: erst.log.']],
+      [[log, upper], 'TELIX.USE',
+       ['Das Protokoll TELIX.USE (' + size(upper) + ') ersetzt das vorige ' +
+        '(telix.use, ' + size(log) + ').']],
+    ];
+    for (const [files, took, notes] of cases) {
+      const fresh = await openPage(e.iso);
+      await changed(fresh, 'pick', [cfg, fon, ...files].map((f) => given(f)));
+      now = await shown(fresh);
+      assert.deepEqual(now.taken, notes, took);
+      const taken = files.find((f) => path.basename(f) === took);
+      assert.equal(now.slots[2], slotText(taken), took);
+      await expectNative(fresh, folder({'kalvor.cfg': cfg, 'telix.fon': fon,
+                                        [took]: taken}),
+                         ['/l'], took, e.today);
+      onlyItself(fresh);
+      await fresh.context().close();
+    }
+  });
+
+  it('has a button to pick the file of each slot, which has the focus ' +
+     'after the slot is emptied, and no file input of the browser',
+     async () => {
+       const e = kTarif;
+       const dir = path.join(examples, e.name);
+       const [cfg, fon, log] = e.files.map((f) => path.join(dir, f));
+       const page = await openPage(e.iso);
+       const inputs = await page.evaluate(() => Array.from(
+           document.querySelectorAll('input[type=file]'),
+           (input) => input.checkVisibility()));
+       assert.deepEqual(inputs, [false, false], 'a file input to be seen');
+       const focused = () => page.evaluate(
+           () => document.activeElement.getAttribute('aria-label'));
+       // Presses Enter, which opens the file input of the slots, and gives
+       // it `files`. The browser's chooser is kept shut: one opened soon
+       // after another may not open at all.
+       const choose = async (files, many) => {
+         await page.evaluate(() => {
+           window.opened = null;
+           document.getElementById('slot-files').addEventListener(
+               'click', (e) => {
+                 window.opened = e.target.multiple;
+                 e.preventDefault();
+               }, {once: true});
+         });
+         await page.keyboard.press('Enter');
+         await page.waitForFunction(() => window.opened !== null);
+         assert.equal(await page.evaluate(() => window.opened), many);
+         await page.setInputFiles('#slot-files', files);
+         await finished(page);
+       };
+       // Each slot through its own button: a log named as a configuration
+       // is the log all the same.
+       const odd = path.join(folder({'mai.cfg': telixLines(7)}), 'mai.cfg');
+       const slots = [['Konfiguration', cfg], ['Telefonbuch', fon],
+                      ['Protokoll', odd]];
+       for (const [label, file] of slots) {
+         await page.focus('[aria-label="' + label + ' ausw\u00e4hlen"]');
+         await choose(file, false);
+       }
+       let now = await shown(page);
+       assert.deepEqual(now.slots, [cfg, fon, odd].map((f) => slotText(f)));
+       await expectNative(page, folder({'kalvor.cfg': cfg, 'telix.fon': fon,
+                                        'mai.cfg': odd}),
+                          ['/l'], 'mai.cfg', e.today);
+       await page.focus('[aria-label="Tarifdateien ausw\u00e4hlen"]');
+       const tariffs = ['firsttel.tarif', 'euro-2002.tarif'].map(
+           (f) => path.join(dir, f));
+       await choose(tariffs, true);
+       assert.deepEqual((await shown(page)).tariffs,
+                        tariffs.map((f) => slotText(f)));
+
+       // Emptied by the keyboard: the slot's button has the focus.
+       const emptied = [['Protokoll entfernen', 'Protokoll ausw\u00e4hlen'],
+                        ['Tarifdatei firsttel.tarif entfernen',
+                         'Tarifdateien ausw\u00e4hlen'],
+                        ['Telefonbuch entfernen', 'Telefonbuch ausw\u00e4hlen'],
+                        ['Konfiguration entfernen',
+                         'Konfiguration ausw\u00e4hlen']];
+       for (const [remove, pick] of emptied) {
+         await page.focus('[aria-label="' + remove + '"]');
+         await page.keyboard.press('Enter');
+         await finished(page);
+         assert.equal(await focused(), pick, remove);
+       }
+       now = await shown(page);
+       assert.deepEqual(now.slots, ['fehlt (kalvor.cfg)',
+                                    'fehlt (etwa telix.fon)',
+                                    'fehlt (etwa telix.use)']);
+       assert.deepEqual(now.tariffs, [slotText(tariffs[1])]);
+       // And picked again from there.
+       await choose(cfg, false);
+       assert.equal((await shown(page)).slots[0], slotText(cfg));
+       onlyItself(page);
+       await page.context().close();
+     });
+
+  it('lists what a tariff file cannot express as the manual does',
+     async () => {
+       // Each item of the page's list, and the words of the manual's.
+       const kLimits = [
+         ['einen Mindestbetrag je Verbindung', 'a minimum charge'],
+         ['Preise, die von der L\u00e4nge einer Verbindung abh\u00e4ngen',
+          'prices by a call\'s length'],
+         ['einen Takt oder eine Geb\u00fchr je Verbindung, die von der ' +
+          'Tageszeit abh\u00e4ngen', 'a step or fee by time of day'],
+         ['einen Tarifwechsel zu einer Uhrzeit', 'a change at a time of day'],
+         ['eigene Preise f\u00fcr den 24. und den 31. Dezember',
+          'prices of their own for 24 and 31 December'],
+         ['einen Anbieter mit zwei Vorwahlen', 'one carrier with two prefixes'],
+         ['Ziele au\u00dferhalb der vier Zonen',
+          'destinations beyond the four zones'],
+         ['einen Anbieter, der aufh\u00f6rt', 'a carrier that stops'],
+         ['monatliche Geb\u00fchren', 'monthly fees'],
+       ];
+       const page = await openPage(kExamples[0].iso);
+       const items = await page.evaluate(() => Array.from(
+           document.querySelectorAll('#limits li'),
+           (item) => item.textContent.replace(/\s+/g, ' ')));
+       assert.equal(items.length, kLimits.length, items.join(' | '));
+       kLimits.forEach(([german], i) => assert.ok(items[i].startsWith(german),
+                                                  items[i]));
+       // The manual's text without its requests and escapes, in one line.
+       const manual = fs.readFileSync(
+           path.join(import.meta.dirname, '..', '..', 'doc', 'kalvor.1.in'),
+           'utf8').split('\n').filter((line) => !line.startsWith('.'))
+           .join(' ').replace(/\\\(aq/g, '\'').replace(/\\f[BIRP]/g, '')
+           .replace(/\\-/g, '-').replace(/\s+/g, ' ');
+       let at = 0;
+       for (const [, english] of kLimits) {
+         const found = manual.indexOf(english, at);
+         assert.ok(found >= 0, 'the manual\'s list lacks, or has before ' +
+                   'another, "' + english + '"');
+         at = found + english.length;
+       }
+       await page.context().close();
+     });
+
   it('prices again when an option changes, saves what the native program ' +
+
      'writes with the same switches, and shows the stops', async () => {
     const e = kExamples[0];
     const dir = path.join(examples, e.name);
@@ -843,25 +1216,77 @@ describe('kalvor-web.html', () => {
     for (const line of once.text.split('\n').slice(0, -1)) {
       assert.ok(now.messages.includes(line + ' (12 \u00d7)\n'), line);
     }
-    assert.equal(now.messagesCount, (12 * once.lines + 336) + ' Meldungen');
-    const box = await page.evaluate(() => {
+    assert.equal(now.messagesCount,
+                 number(once.lines + 336) + ' verschiedene Meldungen (' +
+                 number(12 * once.lines + 336) + ' insgesamt)');
+    // The most frequent first.
+    assert.ok(now.messages.startsWith(once.text.replace(/\n/g, ' (12 \u00d7)\n')),
+              now.messages.slice(0, 200));
+    const measure = () => page.evaluate(() => {
       const messages = document.getElementById('messages');
+      const style = getComputedStyle(messages);
       return {
         height: messages.getBoundingClientRect().height,
         scrolls: messages.scrollHeight > messages.clientHeight,
+        // The height for lines: without the padding and a scroll bar.
+        inside: messages.clientHeight - parseFloat(style.paddingTop) -
+            parseFloat(style.paddingBottom),
+        line: parseFloat(style.lineHeight),
+        resize: style.resize,
         report: document.getElementById('report').getBoundingClientRect().top,
         screen: window.innerHeight,
       };
     });
+    const box = await measure();
     assert.ok(box.scrolls, 'the messages do not scroll');
+    assert.ok(box.inside >= 10 * box.line - 0.5,
+              'room for ' + box.inside / box.line + ' lines');
     assert.ok(box.height < 300, 'the messages take ' + box.height + ' px');
     assert.ok(box.report < box.screen, 'the report begins at ' + box.report);
+    // Drawn out by its corner, the box is as tall as all its lines.
+    assert.equal(box.resize, 'vertical');
+    await page.evaluate(() => {
+      const messages = document.getElementById('messages');
+      messages.style.height = messages.scrollHeight + 'px';
+    });
+    assert.equal((await measure()).scrolls, false, 'the box stops short');
+
+    // The heading, and the order, of a few.
+    const call = (name) => '95-06-01  10:00:00  Connected with   Fremde ' +
+        name +
+        '\r\n95-06-01  10:00:00  Baud rate 14400\r\n' +
+        '95-06-01  10:05:00  Elapsed             00:05:00\r\n';
+    const kHeadings = [
+      [['A'], '1 Meldung', [['A', 1]]],
+      [['A', 'B', 'C'], '3 Meldungen', [['A', 1], ['B', 1], ['C', 1]]],
+      [['A', 'A', 'A', 'A'], '1 verschiedene Meldung (4 insgesamt)',
+       [['A', 4]]],
+      [['A', 'B', 'C', 'B', 'C', 'C'], '3 verschiedene Meldungen ' +
+       '(6 insgesamt)', [['C', 3], ['B', 2], ['A', 1]]],
+      [['A', 'B', 'B', 'A', 'C'], '3 verschiedene Meldungen (5 insgesamt)',
+       [['A', 2], ['B', 2], ['C', 1]]],
+    ];
+    for (const [names, heading, lines] of kHeadings) {
+      const few = folder({'kalvor.cfg': path.join(example, 'kalvor.cfg'),
+                          'telix.fon': path.join(example, 'telix.fon'),
+                          'telix.use': Buffer.from(names.map(call).join(''))});
+      await changed(page, 'pick', [given(path.join(few, 'telix.use'))]);
+      await expectNative(page, few, ['/l'], 'telix.use', today);
+      const now = await shown(page);
+      assert.equal(now.messagesCount, heading, names.join());
+      assert.equal(now.messages, lines.map(([name, n]) =>
+          'Kein Eintrag f\u00fcr: \'Fremde ' + name + '\'' +
+              (n > 1 ? ' (' + n + ' \u00d7)' : '') + '\n').join(''),
+                   names.join());
+
+    }
+
     onlyItself(page);
     await page.context().close();
   });
 
-  it('asks whether #TERMPROG names the program when a log gives no call and ' +
-     'no station', async () => {
+  it('shows the program\'s hint under the status when a log gives no call',
+     async () => {
     const e = kExamples[0];
     const example = path.join(examples, e.name);
     const picture = spawnSync('pnmtopng', [], {
@@ -871,16 +1296,24 @@ describe('kalvor-web.html', () => {
     assert.ok(picture.length > 0, 'pnmtopng');
     const cases = [
       {what: 'an empty file', name: 'telix.use', log: Buffer.alloc(0),
-       hint: true},
-      {what: 'a picture', name: 'bild.png', log: picture, hint: true},
+       hint: null},
+      {what: 'a picture', name: 'bild.png', log: picture,
+       hint: 'Hinweis: \'bild.png\' ist kein Protokoll eines ' +
+           'Terminalprogramms'},
       {what: 'a Telemate log under TELIX', name: 'tm.use',
-       log: path.join(examples, 'telemate', 'tm.use'), hint: true},
+       log: path.join(examples, 'telemate', 'tm.use'),
+       hint: 'Hinweis: keine Verbindung in \'tm.use\' gefunden; das ' +
+           'Protokoll sieht nach TELEMATE aus (#TERMPROG in kalvor.cfg)'},
+      {what: 'a note', name: 'notes.txt',
+       log: Buffer.from('Modem an COM2\r\n'),
+       hint: 'Hinweis: keine Verbindung in \'notes.txt\' gefunden; passt ' +
+           '#TERMPROG TELIX?'},
       {what: 'a call to a station not in the directory', name: 'telix.use',
        log: Buffer.from('95-05-02  07:50:12  Connected with   Niemand\r\n' +
                         '95-05-02  08:10:40  Elapsed             00:20:28\r\n'),
-       hint: false},
+       hint: null},
       {what: 'the example', name: 'telix.use',
-       log: path.join(example, 'telix.use'), hint: false},
+       log: path.join(example, 'telix.use'), hint: null},
     ];
     const page = await openPage(e.iso);
     await changed(page, 'pick', ['kalvor.cfg', 'telix.fon'].map(
@@ -896,13 +1329,11 @@ describe('kalvor-web.html', () => {
         const args = quiet ? ['/l', '/i'] : ['/l'];
         const html = await expectNative(page, dir, args, c.name, e.today);
         assert.equal(html.code, 0, c.what);
-        const hint = (await shown(page)).hint;
-        if (c.hint) {
-          assert.match(hint ?? '', /#TERMPROG in kalvor\.cfg/, c.what);
-        } else {
-          assert.equal(hint, null, c.what);
-        }
+        // expectNative holds the hint to the program's; this holds the
+        // program to the hint.
+        assert.equal((await shown(page)).hint, c.hint, c.what);
         await changed(page, 'tick', 'opt-i');
+
       }
     }
     onlyItself(page);
@@ -921,22 +1352,105 @@ describe('kalvor-web.html', () => {
     assert.equal(await status.getAttribute('id'), 'status');
     assert.equal(await status.textContent(), kStatus[0]);
 
+    // The frame's page runs in a process of its own: the focus reaches it
+    // a while after the key, so each key waits for the focus to move.
     let reached = false;
     for (let i = 0; i < 40 && !reached; ++i) {
+      await page.evaluate(() => {
+        window.focusedBefore = document.activeElement;
+      });
       await page.keyboard.press('Tab');
+      await page.waitForFunction(
+          () => document.activeElement !== window.focusedBefore);
       reached = await page.evaluate(
           () => document.activeElement === document.getElementById('page'));
     }
     assert.ok(reached, 'Tab does not reach the frame');
     const frame = await (await page.$('#page')).contentFrame();
+    await frame.waitForFunction(() => document.hasFocus() &&
+        document.activeElement === document.documentElement);
     assert.equal(await frame.evaluate(() => window.scrollY), 0);
     await page.keyboard.press('PageDown');
+
     await frame.waitForFunction(() => window.scrollY > 0);
     onlyItself(page);
     await page.context().close();
   });
 
+  it('shows each line of the report whole, sideways in its box, and its ' +
+     'last line inside the box on every screen', async () => {
+    const e = kExamples[0];
+    const dir = path.join(examples, e.name);
+    const phone = (width, height) => ({viewport: {width, height},
+                                       deviceScaleFactor: 3, isMobile: true,
+                                       hasTouch: true});
+    const screens = [['phone', phone(390, 844)], ['small', phone(320, 568)],
+                     ['desktop', {viewport: {width: 1100, height: 1400}}],
+                     ['laptop', {viewport: {width: 1366, height: 600}}]];
+    for (const [what, device] of screens) {
+      const page = await openPage(e.iso, device);
+      await changed(page, 'pick',
+                    e.files.map((f) => given(path.join(dir, f))));
+      await expectNative(page, dir, ['/l'], 'telix.use', e.today);
+      await frameLoaded(page);
+      const box = await page.evaluate(() => {
+        const box = document.getElementById('report');
+        box.scrollIntoView();
+        const text = box.textContent;
+        // The rectangle of text[start, end) as the box shows it now.
+        const rect = (start, end) => {
+          const range = document.createRange();
+          const walk = document.createTreeWalker(box, NodeFilter.SHOW_TEXT);
+          for (let at = 0, node; (node = walk.nextNode());) {
+            const next = at + node.length;
+            if (start >= at && start <= next) range.setStart(node, start - at);
+            if (end >= at && end <= next) range.setEnd(node, end - at);
+            at = next;
+          }
+          return range.getBoundingClientRect();
+        };
+        const lines = text.split('\n').slice(0, -1);
+        const longest = lines.reduce((a, b) => (b.length > a.length ? b : a));
+        const last = lines.at(-1);
+        const outer = box.getBoundingClientRect();
+        const inner = {top: outer.top + box.clientTop,
+                       left: outer.left + box.clientLeft,
+                       bottom: outer.top + box.clientTop + box.clientHeight,
+                       right: outer.left + box.clientLeft + box.clientWidth};
+        const lastAt = text.lastIndexOf(last);
+        const atStart = rect(lastAt, lastAt + last.length);
+        box.scrollLeft = box.scrollWidth;
+        const longestAt = text.indexOf(longest);
+        const right = rect(longestAt, longestAt + longest.length).right;
+        box.scrollLeft = 0;
+        return {last, inner, atStart, right, screen: window.innerWidth,
+                overflow: getComputedStyle(box).overflowX,
+                wider: box.scrollWidth > box.clientWidth,
+                scrolls: box.scrollHeight > box.clientHeight,
+                outerRight: outer.right};
+      });
+      assert.match(box.last, /^Einheiten d\. Monat /, what);
+      assert.equal(box.overflow, 'auto', what);
+      assert.ok(box.outerRight <= box.screen, what + ': the box is cut off');
+      assert.ok(box.right <= box.inner.right + 0.5,
+                what + ': the longest line ends at ' + box.right +
+                    ', the box at ' + box.inner.right);
+      assert.equal(box.scrolls, false, what + ': the report scrolls');
+      assert.ok(box.atStart.top >= box.inner.top &&
+                box.atStart.bottom <= box.inner.bottom + 0.5,
+                what + ': the last line stands at ' +
+                    JSON.stringify(box.atStart) + ', the box at ' +
+                    JSON.stringify(box.inner));
+      if (what !== 'desktop' && what !== 'laptop') {
+        assert.ok(box.wider, what + ': the calls are not wider than a phone');
+      }
+      onlyItself(page);
+      await page.context().close();
+    }
+  });
+
   it('on a phone: the page of --html scrolls its tables in their own boxes ' +
+
      'and keeps its charts at their own size', async () => {
     const e = kExamples[0];
     const dir = path.join(examples, e.name);
