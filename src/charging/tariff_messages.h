@@ -1,0 +1,52 @@
+// The messages of the tariff files: each with its file, line and column,
+// kept in file and line order, and written as "FILE:LINE:COLUMN: MESSAGE".
+#ifndef KALVOR_CHARGING_TARIFF_MESSAGES_H_
+#define KALVOR_CHARGING_TARIFF_MESSAGES_H_
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "common/output.h"
+
+namespace kalvor {
+
+// The text of a message holds the longest line's token and some words.
+inline constexpr std::size_t kMaxMessageText = 320;
+
+struct TariffMessage {
+  std::string_view file;  // as given to read_tariff_file
+  std::int32_t file_index = 0;
+  std::int32_t line = 0;
+  std::int32_t column = 0;
+  std::array<char, kMaxMessageText> text{};  // code page 437, NUL-terminated
+  // A message that names a place in another file ends with it: the text
+  // ends in "schon in " and the place follows as "FILE:LINE". Empty here
+  // when the message names none.
+  std::string_view other_file;
+  std::int32_t other_line = 0;
+};
+
+// The faults of every file read, in file and line order: the first kShown
+// of them kept, all of them counted.
+struct TariffMessages {
+  static constexpr std::size_t kShown = 20;
+  std::array<TariffMessage, kShown> shown{};
+  std::int32_t shown_count = 0;
+  std::int64_t count = 0;
+};
+
+// Adds `message` to `messages`: counted, and kept when it is among the
+// first kShown in file and line order (of one line in the order added).
+void keep_message(TariffMessages& messages, const TariffMessage& message);
+
+// Writes the kept messages to `out`, each as "FILE:LINE:COLUMN: MESSAGE",
+// then "... und N weitere Fehler" (or "... und 1 weiterer Fehler") for the
+// ones not kept, each line ending in "\n". File names go out as they stand,
+// the messages in `out`'s encoding.
+void write_tariff_messages(const TariffMessages& messages, const Output& out);
+
+}  // namespace kalvor
+
+#endif  // KALVOR_CHARGING_TARIFF_MESSAGES_H_
