@@ -365,13 +365,13 @@ TEST(Tariff, ShowTariffAndTheStops) {
        "Error opening 'nothere.tarif'\nEXIT!\n", 255},
       {{"--tariff", "bad.tarif"},
        "",
-       "bad.tarif:2:1: unbekanntes Wort 'perod'\n"
+       "bad.tarif:2:1: unbekanntes Wort 'perod', gemeint 'period'?\n"
        "bad.tarif:3:26: W\x84hrung erwartet (DM oder EUR)\n"
        "bad.tarif:4:8: kein g\x81ltiges Datum '31.02.1999'\n",
        1},
       {{"--csv", "--tariff", "bad.tarif"},
        "",
-       "bad.tarif:2:1: unbekanntes Wort 'perod'\n"
+       "bad.tarif:2:1: unbekanntes Wort 'perod', gemeint 'period'?\n"
        "bad.tarif:3:26: W\xC3\xA4hrung erwartet (DM oder EUR)\n"
        "bad.tarif:4:8: kein g\xC3\xBCltiges Datum '31.02.1999'\n",
        1},

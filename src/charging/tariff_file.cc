@@ -46,7 +46,14 @@ struct OpenPeriod {
   std::int32_t holidays_line = 0;
   std::int32_t tables_seen = 0;
   std::array<std::int32_t, kTariffZones> zone_lines{};  // 0: in no table
+  bool euro = false;  // its currency as its line names it
   RatePeriod record;
+};
+
+// A `carrier` line of the file, found ahead of the line being read.
+struct CarrierLine {
+  std::string_view id;
+  std::int32_t line = 0;
 };
 
 struct Reader {
@@ -54,11 +61,28 @@ struct Reader {
   std::int32_t file_index = 0;
   TariffTables& tables;
   TariffMessages& messages;
+  std::string_view text{};  // the whole file, after a byte order mark
+  TextEncoding encoding = TextEncoding::kCodePage437;
   bool statement_seen = false;
   bool first_statement = false;
-  OpenPeriod period;
-  OpenTable table;
+  // The line's first word is a keyword mistyped; it is read as that
+  // keyword's statement, which then adds nothing.
+  bool mistyped = false;
+  bool builtin_noted = false;  // the note after "schon in eingebaut:N" given
+  OpenPeriod period{};
+  OpenTable table{};
+  // The file's carrier lines, found when a period first names a carrier
+  // that is not declared (yet).
+  bool carriers_found = false;
+  std::int32_t carrier_line_count = 0;
+  std::array<CarrierLine, kMaxCarriers> carrier_lines{};
 };
+
+// The note after the first message of a file that finds a carrier or a
+// period of the built-in text declared again.
+constexpr std::string_view kBuiltinNote =
+    " (der eingebaute Text gilt immer; eine eigene Datei nennt nur neue "
+    "Anbieter und Perioden, Vorlage: kalvor --tariff-template)";
 
 [[gnu::format(printf, 4, 5)]] void report(Reader& reader, std::int32_t line,
                                           std::int32_t column,
@@ -75,16 +99,27 @@ struct Reader {
   keep_message(reader.messages, message);
 }
 
+// The line's fault, or without one its warning.
 void report_line(Reader& reader, const Line& line) {
-  if (!line.has_fault()) return;
   TariffMessage message;
   message.file = reader.file;
   message.file_index = reader.file_index;
   message.line = line.number;
+  if (!line.has_fault()) {
+    if (line.warning_column == kNoFault) return;
+    message.column = line.warning_column;
+    message.text = line.warning;
+    keep_warning(reader.messages, message);
+    return;
+  }
   message.column = line.shown_column;
   message.text = line.fault;
   message.other_file = line.other_file;
   message.other_line = line.other_line;
+  if (line.other_is_builtin && !reader.builtin_noted) {
+    reader.builtin_noted = true;
+    message.note = kBuiltinNote;
+  }
   keep_message(reader.messages, message);
 }
 
@@ -99,6 +134,75 @@ void already_at(const Reader& reader, Line& line, std::int32_t column,
   fault_at(line, column, "%s schon in ", what);
   line.other_file = place.file;
   line.other_line = place.line;
+  line.other_is_builtin =
+      place.file_index == 0 && place.file == kBuiltinTariffName;
+}
+
+// The kinds of price that are surely a slip above a limit.
+enum class PriceKind { kMinute, kUnit, kFee };
+
+// The warning for a price of `millionths` of the period's currency, written
+// as `token`, when it is more than 5 DM (2.50 EUR) a minute, 1 DM (0.50
+// EUR) a unit or 5 DM (2.50 EUR) a call: the price meant is a hundredth of
+// it, in Mark (or euros) where Pfennig (or cents) were written.
+void warn_of_price(const Reader& reader, Line& line, const Token& token,
+                   std::int64_t millionths, PriceKind kind) {
+  const bool euro = reader.period.euro;
+  const std::int64_t dm_limit = kind == PriceKind::kUnit ? 1000000 : 5000000;
+  if (millionths <= (euro ? dm_limit / 2 : dm_limit)) return;
+  if (token.column >= line.warning_column) return;
+  // A hundredth with at least two decimals: millionths / 100 is 8 decimals.
+  const std::int64_t whole = millionths / 100000000;
+  std::int64_t fraction = millionths % 100000000;
+  int decimals = 8;
+  while (decimals > 2 && fraction % 10 == 0) {
+    fraction /= 10;
+    --decimals;
+  }
+  const char* per = kind == PriceKind::kMinute ? "je Minute"
+                    : kind == PriceKind::kUnit ? "je Einheit"
+                                               : "je Verbindung";
+  line.warning_column = token.column;
+  std::snprintf(line.warning.data(), line.warning.size(),
+                "Warnung: %.*s %s %s, gemeint %lld.%0*lld?",
+                as_int(token.text.size()), token.text.data(),
+                euro ? "EUR" : "DM", per, static_cast<long long>(whole),
+                decimals, static_cast<long long>(fraction));
+}
+
+// The line of the first `carrier` line after line `after` that declares
+// `id`; 0 when there is none. The file's carrier lines are found once.
+std::int32_t later_carrier_line(Reader& reader, std::string_view id,
+                                 std::int32_t after) {
+  if (!reader.carriers_found) {
+    reader.carriers_found = true;
+    std::string_view text = reader.text;
+    for (std::int32_t number = 1; !text.empty(); ++number) {
+      const std::size_t end = std::min(text.find('\n'), text.size());
+      const std::string_view line = text.substr(0, end);
+      text.remove_prefix(std::min(end + 1, text.size()));
+      const auto word = [&](std::size_t& at) {
+        at = std::min(line.find_first_not_of(" \t", at), line.size());
+        const std::size_t stop =
+            std::min(line.find_first_of(" \t;\r", at), line.size());
+        const std::string_view found = line.substr(at, stop - at);
+        at = stop;
+        return found;
+      };
+      std::size_t at = 0;
+      if (!same_word(word(at), "carrier")) continue;
+      const std::string_view carrier = word(at);
+      if (carrier.empty() || reader.carrier_line_count == as_int(kMaxCarriers))
+        continue;
+      reader.carrier_lines[static_cast<std::size_t>(
+          reader.carrier_line_count++)] = {carrier, number};
+    }
+  }
+  for (std::int32_t i = 0; i < reader.carrier_line_count; ++i) {
+    const CarrierLine& found = reader.carrier_lines[static_cast<std::size_t>(i)];
+    if (found.line > after && same_word(found.id, id)) return found.line;
+  }
+  return 0;
 }
 
 constexpr std::array<std::string_view, kTariffZones> kZoneNames = {
@@ -115,6 +219,14 @@ void close_table(Reader& reader) {
     report(reader, table.line, table.column, "Tabelle ohne Zeilen");
   } else if (table.line_ok && table.rows_ok) {
     // Rows of a table do not overlap, so what lies between them is a gap.
+    // One gap on several day kinds is one message, at the first of them.
+    struct Gap {
+      DaySet days;
+      std::int16_t from;
+      std::int16_t to;
+    };
+    std::array<Gap, kDayKinds * (kMaxRowsPerTable + 1)> gaps{};
+    std::size_t gap_count = 0;
     for (int kind = 0; kind < kDayKinds; ++kind) {
       std::array<std::int16_t, kMaxRowsPerTable> starts{};
       std::array<std::int16_t, kMaxRowsPerTable> ends{};
@@ -135,12 +247,23 @@ void close_table(Reader& reader) {
       for (std::size_t i = 0; i <= n; ++i) {
         const std::int16_t next = i < n ? starts[i] : kMinutesPerDay;
         if (next > covered) {
-          report(reader, table.line, table.column,
-                 "Tag %c: %02d:%02d-%02d:%02d fehlt", day_kind_name(kind),
-                 covered / 60, covered % 60, next / 60, next % 60);
+          std::size_t at = 0;
+          while (at < gap_count &&
+                 (gaps[at].from != covered || gaps[at].to != next)) {
+            ++at;
+          }
+          if (at == gap_count) gaps[gap_count++] = {0, covered, next};
+          gaps[at].days = static_cast<DaySet>(gaps[at].days | 1 << kind);
         }
         if (i < n) covered = std::max(covered, ends[i]);
       }
+    }
+    // Made by the first day kind, and on it by time.
+    for (std::size_t i = 0; i < gap_count; ++i) {
+      const Gap& gap = gaps[i];
+      report(reader, table.line, table.column,
+             "Tag %s: %02d:%02d-%02d:%02d fehlt", day_set_name(gap.days).data(),
+             gap.from / 60, gap.from % 60, gap.to / 60, gap.to % 60);
     }
   }
   if (!table.used || tables.table_count >= as_int(kMaxTables)) return;
@@ -240,51 +363,87 @@ void read_carrier(Reader& reader, Line& line) {
     fault_at(line, line.end_column, "Vorwahl oder '-' erwartet");
     return;
   }
+  // A prefix written in parts, "010 19": its digits joined.
+  const auto all_digits = [](const Token& token) {
+    return !token.quoted &&
+           std::all_of(token.text.begin(), token.text.end(), is_digit);
+  };
+  std::array<char, kMaxTariffLineLength> joined{};
+  std::string_view digits_given = prefix->text;
+  std::size_t next = 3;
+  if (all_digits(*prefix)) {
+    std::size_t size = prefix->text.copy(joined.data(), joined.size());
+    for (; next < line.count && all_digits(line.tokens[next]); ++next) {
+      size += line.tokens[next].text.copy(joined.data() + size,
+                                          joined.size() - size);
+    }
+    digits_given = std::string_view(joined.data(), size);
+  }
+  const bool split_prefix = next > 3;
   const bool no_prefix = prefix->text == "-";
   if (no_prefix) {
     if (find_default_carrier(tables) >= 0) {
       fault_at(line, prefix->column, "nur ein Anbieter ohne Vorwahl");
     }
   } else {
-    bool digits = !prefix->quoted && prefix->text.size() >= 3 &&
-                  prefix->text.size() <= kMaxPrefix;
-    for (const char c : prefix->text) digits = digits && is_digit(c);
+    bool digits = !prefix->quoted && digits_given.size() >= 3 &&
+                  digits_given.size() <= kMaxPrefix;
+    for (const char c : digits_given) digits = digits && is_digit(c);
     if (!digits) {
       fault_at(line, prefix->column, "Vorwahl nur aus 3-8 Ziffern");
     }
     for (std::int16_t i = 0; digits && i < tables.carrier_count; ++i) {
       const TariffCarrier& other = tables.carriers[static_cast<std::size_t>(i)];
-      if (prefix->text == other.prefix.data()) {
+      if (digits_given == other.prefix.data()) {
         fault_at(line, prefix->column, "Vorwahl %.*s schon bei '%s'",
-                 as_int(prefix->text.size()), prefix->text.data(),
+                 as_int(digits_given.size()), digits_given.data(),
                  other.id.data());
       }
     }
   }
-  const Token* name = token_at(line, 3);
+  const Token* name = token_at(line, next);
+  std::array<char, kMaxTariffLineLength> name_bytes{};
+  std::size_t name_size = 0;
+  char32_t lacking = 0;
+  std::int32_t lacking_column = 0;
   if (name != nullptr) {
+    if (name->quoted) {
+      name_size = name_in_cp437(name->text.substr(1, name->text.size() - 2),
+                                name->column + 1, reader.encoding,
+                                name_bytes.data(), lacking, lacking_column);
+    }
     if (!name->quoted) {
       fault_at(line, name->column, "Name in '\"' erwartet, '%.*s' gefunden",
                as_int(name->text.size()), name->text.data());
-    } else if (name->text.size() == 2) {
+    } else if (name_size == 0) {
       fault_at(line, name->column, "leerer Name");
-    } else if (name->text.size() - 2 > kMaxCarrierName) {
+    } else if (name_size > kMaxCarrierName) {
       fault_at(line, name->column,
                "Name mit h\x94"
                "chstens %d Zeichen",
                as_int(kMaxCarrierName));
     }
-    extra_word(line, 4);
+    extra_word(line, next + 1);
   }
-  if (line.has_fault()) return;
+  // The two faults that still declare the carrier, as the line means it:
+  // with the prefix joined, and with the name left empty.
+  const bool declares = !line.has_fault();
+  if (split_prefix) {
+    fault_at(line, prefix->column, "Vorwahl ohne Leerzeichen schreiben: %.*s",
+             as_int(digits_given.size()), digits_given.data());
+  }
+  if (lacking_column > 0) {
+    fault_at(line, lacking_column, "Zeichen nicht in Codepage 437 (U+%04X)",
+             static_cast<unsigned>(lacking));
+  }
+  if (!declares) return;
   TariffCarrier& carrier =
       tables.carriers[static_cast<std::size_t>(tables.carrier_count++)];
   carrier = {};
   id->text.copy(carrier.id.data(), id->text.size());
-  if (!no_prefix) prefix->text.copy(carrier.prefix.data(), prefix->text.size());
-  if (name != nullptr) {
-    name->text.substr(1, name->text.size() - 2)
-        .copy(carrier.name.data(), kMaxCarrierName);
+  if (!no_prefix) digits_given.copy(carrier.prefix.data(), kMaxPrefix);
+  if (lacking_column == 0) {
+    std::copy_n(name_bytes.data(), name_size, carrier.name.data());
   }
   carrier.place = {reader.file, reader.file_index, line.number};
 }
@@ -317,8 +476,16 @@ void read_period(Reader& reader, Line& line) {
   }
   const std::int16_t carrier = find_carrier(tables, id->text);
   if (carrier < 0) {
-    fault_at(line, id->column, "unbekannter Anbieter '%.*s'",
-             as_int(id->text.size()), id->text.data());
+    const std::int32_t later = later_carrier_line(reader, id->text, line.number);
+    if (later > 0) {
+      fault_at(line, id->column,
+               "unbekannter Anbieter '%.*s' (erst in Zeile %d erkl\x84rt, "
+               "'carrier' muss davor stehen)",
+               as_int(id->text.size()), id->text.data(), later);
+    } else {
+      fault_at(line, id->column, "unbekannter Anbieter '%.*s'",
+               as_int(id->text.size()), id->text.data());
+    }
   }
   const Token* currency = token_at(line, 3);
   if (currency == nullptr) {
@@ -326,6 +493,7 @@ void read_period(Reader& reader, Line& line) {
     return;
   }
   const bool euro = same_word(currency->text, "EUR");
+  period.euro = euro;
   if (!euro && !same_word(currency->text, "DM")) {
     fault_at(line, currency->column,
              "W\x84hrung erwartet (DM oder EUR), '%.*s' gefunden",
@@ -360,7 +528,7 @@ void read_period(Reader& reader, Line& line) {
     }
     period.needs_all_zones = named.prefix[0] == '\0';
   }
-  period.used = !line.has_fault();
+  period.used = !line.has_fault() && !reader.mistyped;
   if (!period.used) return;
   period.record.carrier = carrier;
   period.record.first_day = first_day;
@@ -486,7 +654,8 @@ void read_zones(Reader& reader, Line& line, const Token& token) {
 }
 
 // The words after the billing: fee, count and band, each at most once.
-void read_options(Line& line, std::size_t next, RateTable& record) {
+void read_options(const Reader& reader, Line& line, std::size_t next,
+                  RateTable& record) {
   bool fee = false;
   bool count = false;
   bool band = false;
@@ -510,6 +679,7 @@ void read_options(Line& line, std::size_t next, RateTable& record) {
         return;
       }
       if (!read_amount(line, value->text, value->column, record.fee)) return;
+      warn_of_price(reader, line, *value, record.fee, PriceKind::kFee);
     } else {
       const char* first = seen == &count ? "upto" : "each";
       const char* second = seen == &count ? "begun" : "first";
@@ -570,7 +740,9 @@ void read_table(Reader& reader, Line& line) {
           fault_at(line, line.end_column, "Preis erwartet");
         } else if (read_amount(line, amount->text, amount->column,
                                record.unit_price)) {
-          read_options(line, 4, record);
+          warn_of_price(reader, line, *amount, record.unit_price,
+                        PriceKind::kUnit);
+          read_options(reader, line, 4, record);
         }
       } else if (same_word(billing->text, "minutes")) {
         table.billing_known = true;
@@ -590,7 +762,7 @@ void read_table(Reader& reader, Line& line) {
                        line, amount->text.substr(slash + 1),
                        amount->column + static_cast<std::int32_t>(slash + 1),
                        record.next_block)) {
-          read_options(line, 4, record);
+          read_options(reader, line, 4, record);
         }
       } else {
         fault_at(line, billing->column,
@@ -599,7 +771,7 @@ void read_table(Reader& reader, Line& line) {
       }
     }
   }
-  table.line_ok = !line.has_fault();
+  table.line_ok = !line.has_fault() && !reader.mistyped;
   table.used = table.line_ok && period.used;
   if (!table.line_ok) period.all_tables_used = false;
 }
@@ -658,9 +830,29 @@ void read_row(Reader& reader, Line& line) {
     fault_at(line, first.column, "mehr als %d Zeilen in allen Tabellen",
              as_int(kMaxRows));
   }
+  // A day list written with blanks, "1 - 5" or "W, E": its parts joined.
+  const auto joins = [](std::string_view text, bool at_end) {
+    const char c = at_end ? text.back() : text.front();
+    return c == ',' || c == '-';
+  };
+  std::size_t next = 1;
+  std::array<char, kMaxTariffLineLength> joined{};
+  std::size_t joined_size = first.text.copy(joined.data(), joined.size());
+  while (next < line.count && !line.tokens[next].quoted &&
+         (joins({joined.data(), joined_size}, true) ||
+          joins(line.tokens[next].text, false))) {
+    joined_size += line.tokens[next++].text.copy(
+        joined.data() + joined_size, joined.size() - joined_size);
+  }
   RateRow row;
-  const bool days_ok = read_days(line, first, row.days);
-  const Token* times = token_at(line, 1);
+  bool days_ok = false;
+  if (next > 1) {
+    fault_at(line, first.column, "Tage ohne Leerzeichen schreiben: %.*s",
+             as_int(joined_size), joined.data());
+  } else {
+    days_ok = read_days(line, first, row.days);
+  }
+  const Token* times = token_at(line, next);
   if (times == nullptr) {
     fault_at(line, line.end_column, "Zeitraum erwartet (HH:MM-HH:MM)");
     return;
@@ -677,21 +869,36 @@ void read_row(Reader& reader, Line& line) {
                        times->column + static_cast<std::int32_t>(dash + 1),
                        true, row.end)) {
     times_ok = row.end > row.start;
-    if (!times_ok) {
+    if (row.end == row.start) {
       fault_at(line, times->column, "Ende muss nach dem Anfang liegen");
+    } else if (row.end == 0) {
+      fault_at(line, times->column,
+               "Ende muss nach dem Anfang liegen (bis Mitternacht: "
+               "%02d:%02d-24:00)",
+               row.start / 60, row.start % 60);
+    } else if (!times_ok) {
+      fault_at(line, times->column,
+               "Ende muss nach dem Anfang liegen (\x81"
+               "ber Mitternacht zwei Zeilen: %02d:%02d-24:00 und "
+               "00:00-%02d:%02d)",
+               row.start / 60, row.start % 60, row.end / 60, row.end % 60);
     }
   }
   // The cells, in the order the table line names the zones.
-  const std::size_t cells = line.count - 2;
+  const std::size_t cells = line.count - next - 1;
   std::array<std::int64_t, kTariffZones> values{};
   for (std::size_t i = 0; i < cells; ++i) {
-    const Token& cell = line.tokens[2 + i];
+    const Token& cell = line.tokens[next + 1 + i];
     std::int64_t value = 0;
     const bool ok = !table.billing_known
                         ? read_amount(line, cell.text, cell.column, value)
                     : table.record.billing == Billing::kUnits
                         ? read_unit_length(line, cell.text, cell.column, value)
                         : read_amount(line, cell.text, cell.column, value);
+    if (ok && table.billing_known &&
+        table.record.billing == Billing::kMinutes) {
+      warn_of_price(reader, line, cell, value, PriceKind::kMinute);
+    }
     if (ok && i < kTariffZones) values[i] = value;
   }
   const auto expected = static_cast<std::size_t>(table.zone_count);
@@ -772,11 +979,26 @@ void read_line(Reader& reader, Line& line, std::string_view text) {
   const std::int32_t number = line.number;
   bool row = false;
   if (line.has_statement) {
+    const Token* word =
+        line.count > 0 && !line.tokens[0].quoted ? &line.tokens[0] : nullptr;
     const Statement* statement = nullptr;
-    if (line.count > 0 && !line.tokens[0].quoted) {
+    if (word != nullptr) {
       for (const Statement& s : kStatements) {
-        if (same_word(line.tokens[0].text, s.keyword)) statement = &s;
+        if (same_word(word->text, s.keyword)) statement = &s;
       }
+    }
+    // A keyword mistyped: a word of four bytes or more within two edits of
+    // exactly one.
+    reader.mistyped = false;
+    if (statement == nullptr && word != nullptr && word->text.size() >= 4) {
+      int near = 0;
+      for (const Statement& s : kStatements) {
+        if (edit_distance(word->text, s.keyword) > 2) continue;
+        statement = &s;
+        ++near;
+      }
+      if (near != 1) statement = nullptr;
+      reader.mistyped = statement != nullptr;
     }
     reader.first_statement = !reader.statement_seen;
     reader.statement_seen = true;
@@ -787,6 +1009,13 @@ void read_line(Reader& reader, Line& line, std::string_view text) {
     }
     if (statement != nullptr) {
       statement->read(reader, line);
+      // The statement's own faults give way to the word it was meant to be.
+      if (reader.mistyped && !line.too_long) {
+        line.fault_column = kNoFault;
+        fault_at(line, word->column, "unbekanntes Wort '%.*s', gemeint '%.*s'?",
+                 as_int(word->text.size()), word->text.data(),
+                 as_int(statement->keyword.size()), statement->keyword.data());
+      }
     } else if (line.count > 0 && looks_like_row(line)) {
       read_row(reader, line);
       row = true;
@@ -813,8 +1042,14 @@ void read_line(Reader& reader, Line& line, std::string_view text) {
 bool read_tariff_file(std::string_view text, std::string_view file,
                       TariffTables& tables, TariffMessages& messages) {
   const std::int64_t count_before = messages.count;
-  Reader reader{file, tables.files_read++, tables, messages, false, false, {},
-                {}};
+  Reader reader{.file = file,
+                .file_index = tables.files_read++,
+                .tables = tables,
+                .messages = messages};
+  if (is_utf16(text)) {
+    report(reader, 1, 1, "Datei in UTF-16: als UTF-8 speichern");
+    return false;
+  }
   if (text.size() > kMaxTariffFileSize) {
     report(reader, 1, 1,
            "Datei gr\x94\xE1"
@@ -822,6 +1057,9 @@ bool read_tariff_file(std::string_view text, std::string_view file,
     return false;
   }
   text = text.substr(0, text.find('\x1A'));
+  text.remove_prefix(byte_order_mark(text));
+  reader.text = text;
+  reader.encoding = text_encoding(text);
   Line line;
   std::int32_t number = 0;
   while (!text.empty()) {

@@ -1,6 +1,7 @@
 #include "charging/tariff_file.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,7 @@ TEST(TariffFile, HeaderAndWords) {
       {"header twice", kHead + kHead,
        "t:2:1: 'kalvor-tarif 1' nur als erste Anweisung\n"},
       {"unknown word", kHead + "perod 01.01.1999 telekom DM\n",
-       "t:2:1: unbekanntes Wort 'perod'\n"},
+       "t:2:1: unbekanntes Wort 'perod', gemeint 'period'?\n"},
       {"token missing", kHead + "period 01.02.2000 telekom\n",
        "t:2:26: Währung erwartet (DM oder EUR)\n"},
       {"wrong token", kHead + "period 01.02.2000 telekom USD\n",
@@ -59,7 +60,8 @@ TEST(TariffFile, Stretches) {
       {"no stretch", table + "W 09:00 60\n",
        "t:5:3: Zeitraum erwartet (HH:MM-HH:MM), '09:00' gefunden\n"},
       {"empty stretch", table + "W 12:00-09:00 60\n",
-       "t:5:3: Ende muss nach dem Anfang liegen\n"},
+       "t:5:3: Ende muss nach dem Anfang liegen (über Mitternacht zwei Zeilen: "
+       "12:00-24:00 und 00:00-09:00)\n"},
       {"overlap", table + "W 09:00-12:00 60\nW 11:00-13:00 60\n",
        "t:6:3: Tag 1 11:00-12:00 schon in Zeile 5\n"},
       {"overlap on the first day kind that has one",
@@ -74,13 +76,8 @@ TEST(TariffFile, Stretches) {
       {"gaps by day kind, then by time",
        table + "W 00:00-21:00 60\nE 01:00-24:00 60\nH 00:00-10:00 60\n"
                "H 11:00-12:00 60\n",
-       "t:4:1: Tag 1: 21:00-24:00 fehlt\n"
-       "t:4:1: Tag 2: 21:00-24:00 fehlt\n"
-       "t:4:1: Tag 3: 21:00-24:00 fehlt\n"
-       "t:4:1: Tag 4: 21:00-24:00 fehlt\n"
-       "t:4:1: Tag 5: 21:00-24:00 fehlt\n"
-       "t:4:1: Tag 6: 00:00-01:00 fehlt\n"
-       "t:4:1: Tag 7: 00:00-01:00 fehlt\n"
+       "t:4:1: Tag 1-5: 21:00-24:00 fehlt\n"
+       "t:4:1: Tag 6-7: 00:00-01:00 fehlt\n"
        "t:4:1: Tag H: 10:00-11:00 fehlt\n"
        "t:4:1: Tag H: 12:00-24:00 fehlt\n"},
       {"a row with a fault: no gap check", table + "W 00:00-21:00 6O\n",
@@ -117,6 +114,193 @@ TEST(TariffFile, Cells) {
   });
 }
 
+// The mistakes people make, each with the message that names its fix, and
+// nothing that follows from it on the lines after.
+TEST(TariffFile, MessagesThatNameTheFix) {
+  const std::string table = kCarrierX + kCity;
+  const std::string full_day = "1-7,H 00:00-24:00 60\n";
+  expect_cases({
+      // A keyword mistyped: the line read as that keyword's statement.
+      {"period mistyped, then the next period's table",
+       kCarrierX + kCity + kAllDay + "perod 01.02.2000 x DM\n" + kCity +
+           kAllDay,
+       "t:6:1: unbekanntes Wort 'perod', gemeint 'period'?\n"},
+      {"period mistyped: its lines read, their own faults reported",
+       kCarrierX + kCity + kAllDay + "Perod 01.02.2000 x DM\n" + kCity +
+           "1-7,H 00:00-24:00 6x\n",
+       "t:6:1: unbekanntes Wort 'Perod', gemeint 'period'?\n"
+       "t:8:19: Zahl erwartet, '6x' gefunden\n"},
+      {"period mistyped and empty: no end check",
+       kCarrierX + kCity + kAllDay + "periode 01.02.2000 x DM\n",
+       "t:6:1: unbekanntes Wort 'periode', gemeint 'period'?\n"},
+      {"period mistyped with another fault: one message",
+       kHead + "perod 01.02.2000 telekom USD\n",
+       "t:2:1: unbekanntes Wort 'perod', gemeint 'period'?\n"},
+      {"table mistyped: its rows read by its zones and kind, no end checks",
+       kCarrierX + "tabel city,fern units 0.12\n" +
+           "1-7,H 00:00-24:00 60 60 60\nW 00:00-24:00 0.5\n",
+       "t:4:1: unbekanntes Wort 'tabel', gemeint 'table'?\n"
+       "t:5:27: 2 Werte erwartet (oder 1), 3 gefunden\n"
+       "t:6:15: Wert außerhalb 1-3600\n"},
+      {"table mistyped: the zones taken, so the next table is judged",
+       kCarrierX + "TABEL city units 0.12\n" + kAllDay + kCity + kAllDay,
+       "t:4:1: unbekanntes Wort 'TABEL', gemeint 'table'?\n"
+       "t:6:7: Zone city schon in Zeile 4\n"},
+      {"carrier mistyped: declared when the rest is right",
+       kHead + "carier x 01019\nperiod 01.01.2000 x DM\n" + kCity + kAllDay,
+       "t:2:1: unbekanntes Wort 'carier', gemeint 'carrier'?\n"},
+      {"carrier mistyped with a fault: not declared",
+       kHead + "carier x 0101x\nperiod 01.01.2000 x DM\n",
+       "t:2:1: unbekanntes Wort 'carier', gemeint 'carrier'?\n"
+       "t:3:19: unbekannter Anbieter 'x'\n"},
+      {"holidays mistyped", kCarrierX + "holiday none\n" + kCity + kAllDay,
+       "t:4:1: unbekanntes Wort 'holiday', gemeint 'holidays'?\n"},
+      {"the header mistyped", "kalvor-tarf 1\n",
+       "t:1:1: unbekanntes Wort 'kalvor-tarf', gemeint 'kalvor-tarif'?\n"},
+      {"a word of three bytes", kHead + "tab city units 0.12\n",
+       "t:2:1: unbekanntes Wort 'tab'\n"},
+      {"a word three edits away", kHead + "pxyod 01.01.2000 telekom DM\n",
+       "t:2:1: unbekanntes Wort 'pxyod'\n"},
+      {"two edits: a swap and a deletion", kHead + "peirod\n",
+       "t:2:1: unbekanntes Wort 'peirod', gemeint 'period'?\n"},
+      // The carrier of a period declared further down.
+      {"a carrier declared after its period",
+       kHead + "period 01.01.2000 callnet DM\n" + kCity + kAllDay +
+           "carrier callnet 01019\n",
+       "t:2:19: unbekannter Anbieter 'callnet' (erst in Zeile 5 erklärt, "
+       "'carrier' muss davor stehen)\n"},
+      {"a carrier declared neither before nor after",
+       kHead + "period 01.01.2000 callnet DM\ncarrier callnt 01019\n",
+       "t:2:19: unbekannter Anbieter 'callnet'\n"},
+      // A blank inside a prefix: the carrier declared with the parts joined.
+      {"a prefix in two parts",
+       kHead + "carrier callnet 010 19 \"CallNet\"\n"
+               "period 01.01.2000 callnet DM\n" +
+           kCity + kAllDay,
+       "t:2:17: Vorwahl ohne Leerzeichen schreiben: 01019\n"},
+      {"a prefix in three parts, no name",
+       kHead + "carrier callnet 0 10 19\ncarrier other 01019\n",
+       "t:2:17: Vorwahl ohne Leerzeichen schreiben: 01019\n"
+       "t:3:15: Vorwahl 01019 schon bei 'callnet'\n"},
+      // A row across midnight.
+      {"a row across midnight", table + "W 18:00-08:00 0.07\n",
+       "t:5:3: Ende muss nach dem Anfang liegen (über Mitternacht zwei "
+       "Zeilen: 18:00-24:00 und 00:00-08:00)\n"},
+      {"a row up to midnight as 00:00", table + "W 18:00-00:00 0.07\n",
+       "t:5:3: Ende muss nach dem Anfang liegen (bis Mitternacht: "
+       "18:00-24:00)\n"},
+      {"a row that ends where it starts", table + "W 18:00-18:00 0.07\n",
+       "t:5:3: Ende muss nach dem Anfang liegen\n"},
+      // Blanks in a day list: the row left out, no gap reported for it.
+      {"a range with blanks", table + "1 - 5 00:00-24:00 60\nE,H 00:00-24:00 60\n",
+       "t:5:1: Tage ohne Leerzeichen schreiben: 1-5\n"},
+      {"a list with a blank after the comma",
+       table + "W, E 00:00-24:00 60\nH 00:00-24:00 60\n",
+       "t:5:1: Tage ohne Leerzeichen schreiben: W,E\n"},
+      {"a list with a blank before the comma",
+       table + "W ,E,H 00:00-24:00 60\n",
+       "t:5:1: Tage ohne Leerzeichen schreiben: W,E,H\n"},
+      // One gap on several day kinds: one line.
+      {"one gap on the working days",
+       table + "W 00:00-18:00 60\nW 18:30-24:00 60\nE,H 00:00-24:00 60\n",
+       "t:4:1: Tag 1-5: 18:00-18:30 fehlt\n"},
+      {"gaps by the first day kind, then by time",
+       table + "4-7,H 00:00-24:00 60\n1,3 00:00-12:00 60\n"
+               "1,3 12:30-20:00 60\n3 20:00-24:00 60\n1 21:00-24:00 60\n"
+               "2 00:00-08:00 60\n2 09:00-24:00 60\n",
+       "t:4:1: Tag 1,3: 12:00-12:30 fehlt\n"
+       "t:4:1: Tag 1: 20:00-21:00 fehlt\n"
+       "t:4:1: Tag 2: 08:00-09:00 fehlt\n"},
+      {"one day kind as before", table + "1-6,H 00:00-24:00 60\n",
+       "t:4:1: Tag 7: 00:00-24:00 fehlt\n"},
+  });
+  // The carriers declared as the lines mean them.
+  const std::vector<File> files = {
+      {"t", kHead + "carrier callnet 010 19 \"CallNet\"\n"
+                    "carier x 01020 \"X\"\n"}};
+  const Reading reading = read(files);
+  const TariffTables& tables = *reading.tables;
+  const std::int16_t callnet = find_carrier(tables, "callnet");
+  ASSERT_GE(callnet, 0);
+  EXPECT_STREQ(tables.carriers[callnet].prefix.data(), "01019");
+  EXPECT_STREQ(tables.carriers[callnet].name.data(), "CallNet");
+  ASSERT_GE(find_carrier(tables, "x"), 0);
+  EXPECT_STREQ(tables.carriers[find_carrier(tables, "x")].prefix.data(),
+               "01020");
+}
+
+// A price that is surely a slip, Pfennig written for Mark, is a warning:
+// listed when no file has an error, the first of a line only.
+TEST(TariffFile, WarningsOfPrices) {
+  const std::string minutes = kCarrierX + "table city minutes 60/60\n";
+  const std::string euro_minutes =
+      kHead + "carrier x 01019\nperiod 01.01.2002 x EUR\n" +
+      "table city minutes 60/60\n";
+  expect_cases({
+      {"Pfennig a minute", minutes + "1-7,H 00:00-24:00 19\n",
+       "t:5:19: Warnung: 19 DM je Minute, gemeint 0.19?\n"},
+      {"the number as written, the suggestion with its decimals",
+       euro_minutes + "1-7,H 00:00-24:00 4.90\n",
+       "t:5:19: Warnung: 4.90 EUR je Minute, gemeint 0.049?\n"},
+      {"at least two decimals", minutes + "1-7,H 00:00-24:00 150\n",
+       "t:5:19: Warnung: 150 DM je Minute, gemeint 1.50?\n"},
+      {"5 DM a minute is no slip", minutes + "1-7,H 00:00-24:00 5\n", ""},
+      {"5.000001 DM a minute is",
+       minutes + "1-7,H 00:00-24:00 5.000001\n",
+       "t:5:19: Warnung: 5.000001 DM je Minute, gemeint 0.05000001?\n"},
+      {"2.50 EUR a minute is no slip",
+       euro_minutes + "1-7,H 00:00-24:00 2.50\n", ""},
+      {"2.51 EUR a minute is", euro_minutes + "1-7,H 00:00-24:00 2.51\n",
+       "t:5:19: Warnung: 2.51 EUR je Minute, gemeint 0.0251?\n"},
+      {"a unit", kCarrierX + "table city units 12\n" + kAllDay,
+       "t:4:18: Warnung: 12 DM je Einheit, gemeint 0.12?\n"},
+      {"1 DM a unit is no slip", kCarrierX + "table city units 1\n" + kAllDay,
+       ""},
+      {"0.51 EUR a unit is",
+       kHead + "carrier x 01019\nperiod 01.01.2002 x EUR\n" +
+           "table city units 0.51\n" + kAllDay,
+       "t:4:18: Warnung: 0.51 EUR je Einheit, gemeint 0.0051?\n"},
+      {"a fee", kCarrierX + "table city units 0.12 fee 20\n" + kAllDay,
+       "t:4:27: Warnung: 20 DM je Verbindung, gemeint 0.20?\n"},
+      {"the first of a line from the left",
+       kCarrierX + "table city units 12 fee 20\n" + kAllDay,
+       "t:4:18: Warnung: 12 DM je Einheit, gemeint 0.12?\n"},
+      {"the first cell of a row",
+       kCarrierX + "table city,region50,fern minutes 60/60\n" +
+           "1-7,H 00:00-24:00 0.1 19 25\n",
+       "t:5:23: Warnung: 19 DM je Minute, gemeint 0.19?\n"},
+      {"the lengths of units are no prices",
+       kCarrierX + kCity + "1-7,H 00:00-24:00 3600\n", ""},
+      {"with an error, the errors alone",
+       minutes + "1-7,H 00:00-24:00 19\nperod\n",
+       "t:6:1: unbekanntes Wort 'perod', gemeint 'period'?\n"},
+  });
+  // Twenty listed, then the count; the file still reads without an error.
+  const auto periods = [](int count) {
+    std::string text = kHead + "carrier x 01019\n";
+    for (int i = 0; i < count; ++i) {
+      text += "period 01.01." + std::to_string(1960 + i) + " x DM\n" +
+              "table city units 0.12 fee 6\n" + kAllDay;
+    }
+    return text;
+  };
+  const std::string many = periods(22);
+  std::string twenty;
+  for (int i = 0; i < 20; ++i) {
+    twenty += "t:" + std::to_string(4 + 3 * i) +
+              ":27: Warnung: 6 DM je Verbindung, gemeint 0.06?\n";
+  }
+  const std::vector<File> files = {{"t", many}};
+  TariffMessages messages;
+  const auto tables = std::make_unique<TariffTables>();
+  EXPECT_TRUE(read_tariff_file(many, "t", *tables, messages));
+  EXPECT_EQ(messages.count, 0);
+  EXPECT_EQ(messages.warning_count, 22);
+  EXPECT_EQ(read(files).written, twenty + "... und 2 weitere Warnungen\n");
+  const std::vector<File> one_more = {{"t", periods(21)}};
+  EXPECT_EQ(read(one_more).written, twenty + "... und 1 weitere Warnung\n");
+}
+
 TEST(TariffFile, ZonesCarriersAndPeriods) {
   const std::string one_table = kCity + kAllDay;
   const std::string name41 = std::string(41, 'a');
@@ -144,7 +328,9 @@ TEST(TariffFile, ZonesCarriersAndPeriods) {
       {"carrier twice", kHead + "carrier x 01019\ncarrier X 01020\n",
        "t:3:9: Anbieter schon in Zeile 2\n"},
       {"carrier of the built-in text", kHead + "carrier telekom 01033\n",
-       "t:2:9: Anbieter schon in eingebaut:3\n"},
+       "t:2:9: Anbieter schon in eingebaut:3 (der eingebaute Text gilt immer; "
+       "eine eigene Datei nennt nur neue Anbieter und Perioden, Vorlage: "
+       "kalvor --tariff-template)\n"},
       {"prefix twice", kHead + "carrier x 01019\ncarrier y 01019\n",
        "t:3:11: Vorwahl 01019 schon bei 'x'\n"},
       {"a prefix of another is allowed",
@@ -190,7 +376,9 @@ TEST(TariffFile, ZonesCarriersAndPeriods) {
            "table city,region50,region200,fern units 0.12\n" +
            kAllDay,
        "t:2:8: Periode telekom 01.01.1999 schon in eingebaut:" +
-           std::to_string(builtin_line("period 01.01.1999")) + "\n"},
+           std::to_string(builtin_line("period 01.01.1999")) +
+           " (der eingebaute Text gilt immer; eine eigene Datei nennt nur neue "
+           "Anbieter und Perioden, Vorlage: kalvor --tariff-template)\n"},
       {"a period before the built-in text's first",
        kHead +
            "period 01.01.1990 telekom DM\n"
@@ -260,9 +448,7 @@ TEST(TariffFile, BlocksAndPlaces) {
        kCarrierX + "table city units x\n" + kAllDay +
            "table region50 units 0.12\nW 00:00-24:00 60\n",
        "t:4:18: Zahl erwartet, 'x' gefunden\n"
-       "t:6:1: Tag 6: 00:00-24:00 fehlt\n"
-       "t:6:1: Tag 7: 00:00-24:00 fehlt\n"
-       "t:6:1: Tag H: 00:00-24:00 fehlt\n"},
+       "t:6:1: Tag 6-7,H: 00:00-24:00 fehlt\n"},
       {"a carrier line with a fault declares nothing",
        kHead + "carrier x 0101x\nperiod 01.01.2000 x DM\n",
        "t:2:11: Vorwahl nur aus 3-8 Ziffern\n"

@@ -56,6 +56,10 @@ struct Line {
   std::array<char, kMaxMessageText> fault{};
   std::string_view other_file;
   std::int32_t other_line = 0;
+  bool other_is_builtin = false;  // the place is in the built-in text
+  // A warning, given only when the line has no fault: the leftmost.
+  std::int32_t warning_column = kNoFault;
+  std::array<char, kMaxMessageText> warning{};
 
   bool has_fault() const { return fault_column != kNoFault; }
   // Made ready for line `line_number`; the tokens are written as found.
@@ -68,6 +72,8 @@ struct Line {
     too_long = false;
     fault_column = kNoFault;
     other_file = {};
+    other_is_builtin = false;
+    warning_column = kNoFault;
   }
 };
 
@@ -125,6 +131,37 @@ bool read_time(Line& line, std::string_view text, std::int32_t column,
 
 // A day kind as the file writes it: '1' to '7', 'H'.
 char day_kind_name(int kind);
+
+// A set of day kinds as the file writes it, NUL-terminated: runs of
+// weekdays as "a-b", single ones and 'H' after commas ("1-5", "6-7,H",
+// "1,3", "H").
+using DaySetName = std::array<char, 16>;
+DaySetName day_set_name(DaySet days);
+
+// How a file's bytes of 0x80 and above are read: each a character of code
+// page 437, or UTF-8.
+enum class TextEncoding : std::uint8_t { kCodePage437, kUtf8 };
+
+// The length of the UTF-8 byte order mark at the start of `text`: 3 or 0.
+std::size_t byte_order_mark(std::string_view text);
+// Whether `text` is in UTF-16: it begins with FF FE or FE FF, or its second
+// byte is NUL.
+bool is_utf16(std::string_view text);
+// kUtf8 when the bytes of 0x80 and above in `text` form valid UTF-8 and
+// there is at least one; otherwise kCodePage437.
+TextEncoding text_encoding(std::string_view text);
+
+// The length of the valid UTF-8 sequence at `text[at]`, with its character
+// in `c`; 0 when there is none there.
+std::size_t utf8_sequence(std::string_view text, std::size_t at, char32_t& c);
+
+// A quoted name's bytes `text` (at `column` in its line) in code page 437,
+// at most `text.size()` bytes at `out`; returns how many. In UTF-8 the
+// characters are taken into code page 437, and the first that it lacks is
+// `lacking`, at `lacking_column` (0 when none); its place stays empty.
+std::size_t name_in_cp437(std::string_view text, std::int32_t column,
+                          TextEncoding encoding, char* out, char32_t& lacking,
+                          std::int32_t& lacking_column);
 
 // A part of a token up to the next `separator` or its end.
 struct Item {

@@ -1,5 +1,6 @@
 #include "charging/tariff_lexer.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,11 +56,93 @@ TEST(TariffLexer, TokensAndColumns) {
   }
 }
 
+// A UTF-8 file, with a byte order mark or without: the mark passed over, the
+// quoted names in code page 437. UTF-16 is one message.
+TEST(TariffLexer, Encodings) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const std::string boerse = "carrier x 01019 \"Telefonb\xC3\xB6rse\"\n";
+  const std::string period = "period 01.01.2000 x DM\n" + kCity + kAllDay;
+  const std::string oe40 = [] {
+    std::string name;
+    for (int i = 0; i < 40; ++i) name += "\xC3\xB6";
+    return name;
+  }();
+  const std::string utf16le = std::string("\xFF\xFEk\0a\0l\0\n\0", 10);
+  expect_cases({
+      {"a byte order mark", mark + kCarrierX + kCity + kAllDay, ""},
+      {"the columns of line 1 from the byte after the mark",
+       mark + "kalvor-tarif 2\n", "t:1:14: nur Format 1 bekannt\n"},
+      {"a name in UTF-8 after a mark", mark + kHead + boerse + period, ""},
+      {"a name in UTF-8 without a mark", kHead + boerse + period, ""},
+      {"a comment in UTF-8", kHead + "; Telefonb\xC3\xB6rse\n" + boerse, ""},
+      {"a character that code page 437 lacks; the carrier still declared",
+       kHead + "carrier x 01019 \"Tel \xE2\x82\xAC\"\n" + period,
+       "t:2:22: Zeichen nicht in Codepage 437 (U+20AC)\n"},
+      {"the first character that code page 437 lacks",
+       kHead + "carrier x 01019 \"\xC3\xB6\xE2\x82\xAC\xC5\x93\"\n",
+       "t:2:20: Zeichen nicht in Codepage 437 (U+20AC)\n"},
+      {"40 characters of a name counted in code page 437",
+       kHead + "carrier x 01019 \"" + oe40 + "\"\n", ""},
+      {"41 of them", kHead + "carrier x 01019 \"" + oe40 + "\xC3\xB6\"\n",
+       "t:2:17: Name mit höchstens 40 Zeichen\n"},
+      {"a byte above ASCII outside names and comments, in UTF-8",
+       kHead + boerse + "period 01.01.2000 x D\xE2\x82\xAC\n",
+       "t:3:22: Zeichen außerhalb ASCII (0xE2)\n"},
+      {"not UTF-8: code page 437, a mark or not",
+       mark + kHead + "carrier x 01019 \"M\x81nchen\" ; \xC3\xB6\n" + period,
+       ""},
+      {"UTF-16, little end first", utf16le,
+       "t:1:1: Datei in UTF-16: als UTF-8 speichern\n"},
+      {"UTF-16, big end first", std::string("\xFE\xFF\0k\0a\0l\0\n", 10),
+       "t:1:1: Datei in UTF-16: als UTF-8 speichern\n"},
+      {"UTF-16 without a mark", std::string("k\0a\0l\0\n\0", 8),
+       "t:1:1: Datei in UTF-16: als UTF-8 speichern\n"},
+  });
+  // The names as the tables hold them, and UTF-16 as an error.
+  const std::vector<File> files = {
+      {"a", kHead + boerse + period},
+      {"b", mark + kHead + "carrier y 01020 \"Tel \xE2\x82\xAC\"\n"},
+      {"c", kHead + "carrier z 01021 \"M\x81nchen\" ; \xC3\xB6\n"}};
+  const Reading reading = read(files);
+  const TariffTables& tables = *reading.tables;
+  EXPECT_STREQ(tables.carriers[find_carrier(tables, "x")].name.data(),
+               "Telefonb\x94rse");
+  ASSERT_GE(find_carrier(tables, "y"), 0);
+  EXPECT_STREQ(tables.carriers[find_carrier(tables, "y")].name.data(), "");
+  EXPECT_STREQ(tables.carriers[find_carrier(tables, "z")].name.data(),
+               "M\x81nchen");
+  const auto utf16_tables = std::make_unique<TariffTables>();
+  TariffMessages messages;
+  EXPECT_FALSE(read_tariff_file(utf16le, "u", *utf16_tables, messages));
+  EXPECT_EQ(messages.count, 1);
+}
+
+// The file's own notation of a set of day kinds.
+TEST(TariffLexer, DaySetNames) {
+  const struct {
+    DaySet days;
+    const char* name;
+  } cases[] = {
+      {0x01, "1"},   {0x1F, "1-5"},   {0xE0, "6-7,H"}, {0x05, "1,3"},
+      {0x80, "H"},   {0x40, "7"},     {0xFF, "1-7,H"}, {0x03, "1-2"},
+      {0xD5, "1,3,5,7,H"}, {0x9B, "1-2,4-5,H"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_STREQ(day_set_name(c.days).data(), c.name) << int{c.days};
+  }
+}
+
 TEST(TariffLexer, DatesAndTimes) {
   const std::string table = kCarrierX + kCity;
   expect_cases({
       {"not a day", kHead + "period 31.02.1999 telekom DM\n",
        "t:2:8: kein gültiges Datum '31.02.1999'\n"},
+      {"29 February of a year that is no leap year",
+       kHead + "period 29.02.1999 x DM\n",
+       "t:2:8: kein gültiges Datum '29.02.1999'\n"},
+      {"29 February of a leap year",
+       kHead + "carrier x 01019\nperiod 29.02.2000 x DM\n" + kCity + kAllDay,
+       ""},
       {"year", kHead + "period 01.01.2100 telekom DM\n",
        "t:2:8: Jahr außerhalb 1950-2099\n"},
       {"not a date", kHead + "period 1.1.2000 telekom DM\n",
@@ -128,7 +211,7 @@ TEST(TariffLexer, Bytes) {
        kHead + "period 01.02.2000 telekom ; \x01\n",
        "t:2:26: Währung erwartet (DM oder EUR)\n"},
       {"a fault to the left first", kHead + "perod \xA4\n",
-       "t:2:1: unbekanntes Wort 'perod'\n"},
+       "t:2:1: unbekanntes Wort 'perod', gemeint 'period'?\n"},
       {"carriage return inside a line", kHead + "carrier x\r01019\n",
        "t:2:10: Zeichen außerhalb ASCII (0x0D)\n"},
       {"a line of 255 bytes", kHead + ";" + std::string(254, 'x') + "\n", ""},

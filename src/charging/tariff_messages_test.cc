@@ -45,7 +45,8 @@ TEST(TariffMessages, TwentyShownThenTheCount) {
   for (int i = 0; i < 25; ++i) many += "perod\n";
   std::string expected;
   for (int i = 0; i < 20; ++i) {
-    expected += "t:" + std::to_string(i + 2) + ":1: unbekanntes Wort 'perod'\n";
+    expected += "t:" + std::to_string(i + 2) +
+                ":1: unbekanntes Wort 'perod', gemeint 'period'?\n";
   }
   const std::vector<File> files = {{"t", many}};
   EXPECT_EQ(read(files).written, expected + "... und 5 weitere Fehler\n");
@@ -76,7 +77,9 @@ TEST(TariffMessages, PlacesInOtherFiles) {
                       kCity + kAllDay},
   };
   EXPECT_EQ(read(files).written,
-            "b.tarif:2:9: Anbieter schon in eingebaut:3\n"
+            "b.tarif:2:9: Anbieter schon in eingebaut:3 (der eingebaute Text "
+            "gilt immer; eine eigene Datei nennt nur neue Anbieter und "
+            "Perioden, Vorlage: kalvor --tariff-template)\n"
             "b.tarif:3:9: Anbieter schon in a.tarif:2\n"
             "b.tarif:4:8: Periode x 01.01.2000 schon in a.tarif:3\n");
   // The same name read twice is two files.
