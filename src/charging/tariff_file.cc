@@ -173,7 +173,7 @@ void warn_of_price(const Reader& reader, Line& line, const Token& token,
 // The line of the first `carrier` line after line `after` that declares
 // `id`; 0 when there is none. The file's carrier lines are found once.
 std::int32_t later_carrier_line(Reader& reader, std::string_view id,
-                                 std::int32_t after) {
+                                std::int32_t after) {
   if (!reader.carriers_found) {
     reader.carriers_found = true;
     std::string_view text = reader.text;
@@ -199,7 +199,8 @@ std::int32_t later_carrier_line(Reader& reader, std::string_view id,
     }
   }
   for (std::int32_t i = 0; i < reader.carrier_line_count; ++i) {
-    const CarrierLine& found = reader.carrier_lines[static_cast<std::size_t>(i)];
+    const CarrierLine& found =
+        reader.carrier_lines[static_cast<std::size_t>(i)];
     if (found.line > after && same_word(found.id, id)) return found.line;
   }
   return 0;
@@ -225,7 +226,7 @@ void close_table(Reader& reader) {
       std::int16_t from;
       std::int16_t to;
     };
-    std::array<Gap, kDayKinds * (kMaxRowsPerTable + 1)> gaps{};
+    std::array<Gap, kDayKinds*(kMaxRowsPerTable + 1)> gaps{};
     std::size_t gap_count = 0;
     for (int kind = 0; kind < kDayKinds; ++kind) {
       std::array<std::int16_t, kMaxRowsPerTable> starts{};
@@ -476,7 +477,8 @@ void read_period(Reader& reader, Line& line) {
   }
   const std::int16_t carrier = find_carrier(tables, id->text);
   if (carrier < 0) {
-    const std::int32_t later = later_carrier_line(reader, id->text, line.number);
+    const std::int32_t later =
+        later_carrier_line(reader, id->text, line.number);
     if (later > 0) {
       fault_at(line, id->column,
                "unbekannter Anbieter '%.*s' (erst in Zeile %d erkl\x84rt, "
@@ -841,8 +843,8 @@ void read_row(Reader& reader, Line& line) {
   while (next < line.count && !line.tokens[next].quoted &&
          (joins({joined.data(), joined_size}, true) ||
           joins(line.tokens[next].text, false))) {
-    joined_size += line.tokens[next++].text.copy(
-        joined.data() + joined_size, joined.size() - joined_size);
+    joined_size += line.tokens[next++].text.copy(joined.data() + joined_size,
+                                                 joined.size() - joined_size);
   }
   RateRow row;
   bool days_ok = false;

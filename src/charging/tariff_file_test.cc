@@ -174,8 +174,9 @@ TEST(TariffFile, MessagesThatNameTheFix) {
        "t:2:19: unbekannter Anbieter 'callnet'\n"},
       // A blank inside a prefix: the carrier declared with the parts joined.
       {"a prefix in two parts",
-       kHead + "carrier callnet 010 19 \"CallNet\"\n"
-               "period 01.01.2000 callnet DM\n" +
+       kHead +
+           "carrier callnet 010 19 \"CallNet\"\n"
+           "period 01.01.2000 callnet DM\n" +
            kCity + kAllDay,
        "t:2:17: Vorwahl ohne Leerzeichen schreiben: 01019\n"},
       {"a prefix in three parts, no name",
@@ -192,7 +193,8 @@ TEST(TariffFile, MessagesThatNameTheFix) {
       {"a row that ends where it starts", table + "W 18:00-18:00 0.07\n",
        "t:5:3: Ende muss nach dem Anfang liegen\n"},
       // Blanks in a day list: the row left out, no gap reported for it.
-      {"a range with blanks", table + "1 - 5 00:00-24:00 60\nE,H 00:00-24:00 60\n",
+      {"a range with blanks",
+       table + "1 - 5 00:00-24:00 60\nE,H 00:00-24:00 60\n",
        "t:5:1: Tage ohne Leerzeichen schreiben: 1-5\n"},
       {"a list with a blank after the comma",
        table + "W, E 00:00-24:00 60\nH 00:00-24:00 60\n",
@@ -245,8 +247,7 @@ TEST(TariffFile, WarningsOfPrices) {
       {"at least two decimals", minutes + "1-7,H 00:00-24:00 150\n",
        "t:5:19: Warnung: 150 DM je Minute, gemeint 1.50?\n"},
       {"5 DM a minute is no slip", minutes + "1-7,H 00:00-24:00 5\n", ""},
-      {"5.000001 DM a minute is",
-       minutes + "1-7,H 00:00-24:00 5.000001\n",
+      {"5.000001 DM a minute is", minutes + "1-7,H 00:00-24:00 5.000001\n",
        "t:5:19: Warnung: 5.000001 DM je Minute, gemeint 0.05000001?\n"},
       {"2.50 EUR a minute is no slip",
        euro_minutes + "1-7,H 00:00-24:00 2.50\n", ""},

@@ -123,8 +123,8 @@ TEST(TariffLexer, DaySetNames) {
     DaySet days;
     const char* name;
   } cases[] = {
-      {0x01, "1"},   {0x1F, "1-5"},   {0xE0, "6-7,H"}, {0x05, "1,3"},
-      {0x80, "H"},   {0x40, "7"},     {0xFF, "1-7,H"}, {0x03, "1-2"},
+      {0x01, "1"},         {0x1F, "1-5"},       {0xE0, "6-7,H"}, {0x05, "1,3"},
+      {0x80, "H"},         {0x40, "7"},         {0xFF, "1-7,H"}, {0x03, "1-2"},
       {0xD5, "1,3,5,7,H"}, {0x9B, "1-2,4-5,H"},
   };
   for (const auto& c : cases) {
