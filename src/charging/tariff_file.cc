@@ -992,10 +992,16 @@ void read_line(Reader& reader, Line& line, std::string_view text) {
     // A keyword mistyped: a word of four bytes or more within two edits of
     // exactly one.
     reader.mistyped = false;
-    if (statement == nullptr && word != nullptr && word->text.size() >= 4) {
+    if (statement == nullptr && word != nullptr && word->text.size() >= 4 &&
+        !looks_like_row(line)) {
       int near = 0;
       for (const Statement& s : kStatements) {
-        if (edit_distance(word->text, s.keyword) > 2) continue;
+        const std::size_t shorter =
+            std::min(word->text.size(), s.keyword.size());
+        if (std::max(word->text.size(), s.keyword.size()) - shorter > 2 ||
+            edit_distance(word->text, s.keyword) > 2) {
+          continue;
+        }
         statement = &s;
         ++near;
       }

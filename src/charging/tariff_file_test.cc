@@ -463,6 +463,7 @@ TEST(TariffFile, ExamplesReadWithoutAMessage) {
       {"euro-2002.tarif", std::string(kalvor_test::euro_2002_tarif())}};
   const Reading reading = read(files);
   EXPECT_EQ(reading.written, "");
+  EXPECT_EQ(reading.messages.warning_count, 0);
   const TariffTables& tables = *reading.tables;
 
   const std::int16_t firsttel = find_carrier(tables, "FirstTel");
@@ -631,6 +632,7 @@ TEST(TariffFile, RowsOfAllTables) {
 TEST(BuiltinTariff, ReadsWithoutAMessage) {
   const Reading reading = read({});
   EXPECT_EQ(reading.messages.count, 0);
+  EXPECT_EQ(reading.messages.warning_count, 0);
   EXPECT_EQ(reading.tables->carrier_count, 1);
   EXPECT_EQ(reading.tables->period_count, 5);
   EXPECT_EQ(builtin_line("carrier telekom - \"Deutsche Telekom\""), 3);

@@ -158,7 +158,7 @@ std::size_t utf8_sequence(std::string_view text, std::size_t at, char32_t& c);
 // A quoted name's bytes `text` (at `column` in its line) in code page 437,
 // at most `text.size()` bytes at `out`; returns how many. In UTF-8 the
 // characters are taken into code page 437, and the first that it lacks is
-// `lacking`, at `lacking_column` (0 when none); its place stays empty.
+// `lacking`, at `lacking_column` (0 when none; else the name is none).
 std::size_t name_in_cp437(std::string_view text, std::int32_t column,
                           TextEncoding encoding, char* out, char32_t& lacking,
                           std::int32_t& lacking_column);
