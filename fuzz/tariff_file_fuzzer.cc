@@ -1,5 +1,5 @@
 // The tariff file reader on any bytes: read after the built-in text, then
-// once more as a second file, and the tables and messages it leaves.
+// once more as a second file, and the tables, errors and warnings it leaves.
 #include <cstdio>
 #include <string_view>
 
@@ -90,21 +90,35 @@ void check_tables(const TariffTables& tables, bool tiled) {
   }
 }
 
-void check_messages(const TariffMessages& messages) {
-  FUZZ_CHECK(messages.count >= messages.shown_count);
-  FUZZ_CHECK(messages.shown_count ==
-             (messages.count < 20 ? messages.count : 20));
-  for (int i = 0; i < messages.shown_count; ++i) {
-    const TariffMessage& m = messages.shown[i];
+// The kept messages of one kind: the first 20 of `count`, in file and line
+// order, warnings each of its own words.
+void check_kept(const std::array<TariffMessage, TariffMessages::kShown>& shown,
+                std::int32_t shown_count, std::int64_t count, bool warnings) {
+  FUZZ_CHECK(count >= shown_count);
+  FUZZ_CHECK(shown_count == (count < 20 ? count : 20));
+  for (int i = 0; i < shown_count; ++i) {
+    const TariffMessage& m = shown[i];
     FUZZ_CHECK(m.line >= 1 && m.column >= 1);
     FUZZ_CHECK(m.column <= static_cast<std::int32_t>(kMaxTariffLineLength) + 1);
     FUZZ_CHECK(m.text[0] != '\0' && m.text[kMaxMessageText - 1] == '\0');
+    const std::string_view text = m.text.data();
+    if (warnings) {
+      FUZZ_CHECK(text.substr(0, 9) == "Warnung: " && text.back() == '?');
+      FUZZ_CHECK(m.other_file.empty() && m.note.empty());
+    }
+    if (!m.note.empty()) FUZZ_CHECK(m.other_file == kBuiltinTariffName);
     if (i > 0) {
-      const TariffMessage& before = messages.shown[i - 1];
+      const TariffMessage& before = shown[i - 1];
       FUZZ_CHECK(before.file_index < m.file_index ||
                  (before.file_index == m.file_index && before.line <= m.line));
     }
   }
+}
+
+void check_messages(const TariffMessages& messages) {
+  check_kept(messages.shown, messages.shown_count, messages.count, false);
+  check_kept(messages.warnings, messages.warnings_shown, messages.warning_count,
+             true);
 }
 
 }  // namespace
@@ -126,6 +140,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const bool clean = read_tariff_file(text, "a", *tables, messages);
   FUZZ_CHECK(clean == (messages.count == 0));
+  // UTF-16 is one message, and nothing else of that file.
+  const bool utf16 = text.substr(0, 2) == "\xFF\xFE" ||
+                     text.substr(0, 2) == "\xFE\xFF" ||
+                     (size >= 2 && data[1] == 0);
+  if (utf16) {
+    FUZZ_CHECK(messages.count == 1 && messages.warning_count == 0);
+    FUZZ_CHECK(std::string_view(messages.shown[0].text.data()) ==
+               "Datei in UTF-16: als UTF-8 speichern");
+    FUZZ_CHECK(tables->carrier_count == 1 && tables->period_count == 5);
+  }
   const bool declares = tables->carrier_count > 1 || tables->period_count > 5;
   check_tables(*tables, clean);
   // Everything a clean file declares, declared again, is a fault.
@@ -134,5 +158,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   check_tables(*tables, clean);
   check_messages(messages);
   write_tariff_messages(messages, Output(null, Encoding::kUtf8));
+  write_tariff_messages(messages, Output(null));
   return 0;
 }

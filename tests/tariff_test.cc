@@ -365,13 +365,13 @@ TEST(Tariff, ShowTariffAndTheStops) {
        "Error opening 'nothere.tarif'\nEXIT!\n", 255},
       {{"--tariff", "bad.tarif"},
        "",
-       "bad.tarif:2:1: unbekanntes Wort 'perod'\n"
+       "bad.tarif:2:1: unbekanntes Wort 'perod', gemeint 'period'?\n"
        "bad.tarif:3:26: W\x84hrung erwartet (DM oder EUR)\n"
        "bad.tarif:4:8: kein g\x81ltiges Datum '31.02.1999'\n",
        1},
       {{"--csv", "--tariff", "bad.tarif"},
        "",
-       "bad.tarif:2:1: unbekanntes Wort 'perod'\n"
+       "bad.tarif:2:1: unbekanntes Wort 'perod', gemeint 'period'?\n"
        "bad.tarif:3:26: W\xC3\xA4hrung erwartet (DM oder EUR)\n"
        "bad.tarif:4:8: kein g\xC3\xBCltiges Datum '31.02.1999'\n",
        1},
@@ -385,6 +385,118 @@ TEST(Tariff, ShowTariffAndTheStops) {
     EXPECT_EQ(result.out, stop.out) << label;
     EXPECT_EQ(result.err, stop.err) << label;
     EXPECT_EQ(result.exit_code, stop.code) << label;
+  }
+}
+
+
+// A price that is surely a slip: a warning on standard error, and the run
+// goes on with its report; an error in any file lists the errors alone.
+TEST(Tariff, WarningsAndTheRunGoesOn) {
+  TempDir dir;
+  kalvor_test::write_dialect_run(
+      dir, "TELIX", kStuttgart, {{"Berlin Online", "01039 030 9876543"}},
+      {{"99-12-15", "17:58:30", "18:01:10", "Berlin Online"}});
+  const std::string slip = changed(kFirstTel, "0.15", "15");
+  dir.write("firsttel.tarif", slip);
+  dir.write("bad.tarif", "kalvor-tarif 1\nperiod 01.01.2000 telekom\n");
+  const char* const warning =
+      "firsttel.tarif:6:20: Warnung: 15 DM je Minute, gemeint 0.15?\n";
+  const RunOptions today = at("1999-12-16 12:00:00");
+  const RunResult listed = kalvor_test::run_kalvor(
+      dir.path(), {"/l", "--tariff", "firsttel.tarif"}, today);
+  EXPECT_EQ(listed.exit_code, 0);
+  EXPECT_EQ(listed.err, warning);
+  // Three minutes begun, two of them before 18:00 at 15 DM, and the fee.
+  EXPECT_EQ(listed.out.substr(0, listed.out.find('\n')),
+            "Berlin Online             15.12  17.58-18.01  Z:2  G:   0 = DM  "
+            "30.12")
+      << listed.out;
+  EXPECT_NE(listed.out.find("Einheiten total"), std::string::npos);
+
+  const RunResult shown = kalvor_test::run_kalvor(
+      dir.path(), {"--tariff", "firsttel.tarif", "--show-tariff"}, today);
+  EXPECT_EQ(shown.exit_code, 0);
+  EXPECT_EQ(shown.err, warning);
+  EXPECT_NE(shown.out.find("; firsttel.tarif\n" + slip), std::string::npos);
+
+  const RunResult with_error = kalvor_test::run_kalvor(
+      dir.path(), {"--tariff", "firsttel.tarif", "--tariff", "bad.tarif"},
+      today);
+  EXPECT_EQ(with_error.exit_code, 1);
+  EXPECT_EQ(with_error.out, "");
+  EXPECT_EQ(with_error.err,
+            "bad.tarif:2:26: W\x84hrung erwartet (DM oder EUR)\n");
+
+  // Twenty listed, then how many more.
+  std::string many =
+      "kalvor-tarif 1\ncarrier x 01019\nperiod 01.01.1999 x DM\n"
+      "table city,region50,region200,fern minutes 60/60\n";
+  std::string twenty;
+  for (int i = 0; i < 21; ++i) {
+    char row[48];
+    std::snprintf(row, sizeof row, "1-7,H %02d:00-%02d:00 %d\n", i,
+                  i == 20 ? 24 : i + 1, 10 + i);
+    many += row;
+    if (i < 20) {
+      twenty += "many.tarif:" + std::to_string(5 + i) +
+                ":19: Warnung: " + std::to_string(10 + i) +
+                " DM je Minute, gemeint 0." + std::to_string(10 + i) + "?\n";
+    }
+  }
+  dir.write("many.tarif", many);
+  const RunResult many_run = kalvor_test::run_kalvor(
+      dir.path(), {"--csv", "--tariff", "many.tarif"}, today);
+  EXPECT_EQ(many_run.exit_code, 0);
+  EXPECT_EQ(many_run.err, twenty + "... und 1 weitere Warnung\n");
+  EXPECT_EQ(many_run.out.rfind("date,start,end,", 0), 0u) << many_run.out;
+}
+
+// UTF-8 with a byte order mark or without: a name in code page 437, shown
+// in UTF-8 with --utf8; a character beyond code page 437 refused. UTF-16 in
+// either order is one message.
+TEST(Tariff, EncodingsOfTheFile) {
+  TempDir dir;
+  kalvor_test::write_dialect_run(
+      dir, "TELIX", kStuttgart, {{"Berlin Online", "01039 030 9876543"}},
+      {{"99-12-15", "17:58:30", "18:01:10", "Berlin Online"}});
+  const std::string boerse =
+      changed(kFirstTel, "First Telecom", "Telefonb\xC3\xB6rse");
+  const RunOptions today = at("1999-12-16 12:00:00");
+  for (const std::string& mark : {std::string("\xEF\xBB\xBF"), std::string()}) {
+    dir.write("boerse.tarif", mark + boerse);
+    const RunResult utf8 = kalvor_test::run_kalvor(
+        dir.path(), {"--utf8", "--summary", "--tariff", "boerse.tarif"}, today);
+    EXPECT_EQ(utf8.exit_code, 0) << utf8.err;
+    EXPECT_EQ(utf8.err, "");
+    EXPECT_NE(utf8.out.find("\nTelefonb\xC3\xB6rse "), std::string::npos)
+        << utf8.out;
+    const RunResult cp437 = kalvor_test::run_kalvor(
+        dir.path(), {"--summary", "--tariff", "boerse.tarif"}, today);
+    EXPECT_NE(cp437.out.find("\nTelefonb\x94rse "), std::string::npos)
+        << hex_dump(cp437.out);
+  }
+  dir.write("euro.tarif",
+            changed(kFirstTel, "First Telecom", "First \xE2\x82\xAC"));
+  const RunResult euro =
+      kalvor_test::run_kalvor(dir.path(), {"--tariff", "euro.tarif"}, today);
+  EXPECT_EQ(euro.exit_code, 1);
+  EXPECT_EQ(euro.err,
+            "euro.tarif:2:31: Zeichen nicht in Codepage 437 (U+20AC)\n");
+  EXPECT_EQ(euro.out, "");
+
+  for (const bool little_end_first : {true, false}) {
+    std::string utf16 = little_end_first ? "\xFF\xFE" : "\xFE\xFF";
+    for (const char c : std::string(kFirstTel)) {
+      utf16 += little_end_first ? std::string{c, '\0'} : std::string{'\0', c};
+    }
+    dir.write("utf16.tarif", utf16);
+    const RunResult result =
+        kalvor_test::run_kalvor(dir.path(), {"--tariff", "utf16.tarif"}, today);
+    EXPECT_EQ(result.exit_code, 1) << little_end_first;
+    EXPECT_EQ(result.err,
+              "utf16.tarif:1:1: Datei in UTF-16: als UTF-8 speichern\n")
+        << little_end_first;
+    EXPECT_EQ(result.out, "");
   }
 }
 

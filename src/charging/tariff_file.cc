@@ -1,6 +1,5 @@
-// Reading a tariff file: a lexer that splits each line into tokens with their
-// columns, a table of statements, the checks at the end of a table and of a
-// period, and the messages, kept in file and line order.
+// Reading a tariff file: a table of statements over the lines that the lexer
+// splits, and the checks at the end of a table and of a period.
 //
 // The blocks: a `period` line opens a period, which a `period` or `carrier`
 // line or the end of the file closes; a `table` line opens a table in it,
@@ -12,190 +11,12 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
-#include <limits>
 
+#include "charging/tariff_lexer.h"
 #include "common/calendar.h"
-#include "common/text.h"
 
 namespace kalvor {
 namespace {
-
-constexpr std::int32_t kNoFault = std::numeric_limits<std::int32_t>::max();
-
-// Bytes a line may hold outside comments and quoted names are 0x21 to 0x7E
-// and the blanks; a comment or a name also holds 0x80 to 0xFF.
-constexpr bool is_blank(char c) { return c == ' ' || c == '\t'; }
-constexpr bool is_control(unsigned char c) {
-  return (c < 0x20 && c != '\t') || c == 0x7F;
-}
-constexpr bool is_letter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-constexpr int digit_value(char c) { return c - '0'; }
-
-bool same_word(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-  }
-  return true;
-}
-
-constexpr int as_int(std::size_t n) { return static_cast<int>(n); }
-
-struct Token {
-  std::string_view text;
-  std::int32_t column = 0;  // of its first byte, from 1
-  bool quoted = false;      // '"' to '"', both in `text`
-};
-
-// Tokens are at least one byte and one blank apart.
-constexpr std::size_t kMaxTokens = (kMaxTariffLineLength + 1) / 2;
-
-// One line as the statements see it, and the one fault it reports: the
-// leftmost found, and of two at one column the first.
-struct Line {
-  std::int32_t number = 0;
-  std::array<Token, kMaxTokens> tokens;
-  std::size_t count = 0;
-  bool has_statement = false;  // a byte outside blanks and comment
-  std::int32_t first_column = 1;
-  // Where a missing token is reported: after the last byte of the last
-  // token, or at the byte that ended the tokens early.
-  std::int32_t end_column = 1;
-  bool too_long = false;
-
-  std::int32_t fault_column = kNoFault;
-  std::int32_t shown_column = 0;
-  std::array<char, kMaxMessageText> fault{};
-  std::string_view other_file;
-  std::int32_t other_line = 0;
-
-  bool has_fault() const { return fault_column != kNoFault; }
-  // Made ready for line `line_number`; the tokens are written as found.
-  void start(std::int32_t line_number) {
-    number = line_number;
-    count = 0;
-    has_statement = false;
-    first_column = 1;
-    end_column = 1;
-    too_long = false;
-    fault_column = kNoFault;
-    other_file = {};
-  }
-};
-
-[[gnu::format(printf, 3, 4)]] void fault_at(Line& line, std::int32_t column,
-                                            const char* format, ...) {
-  if (column >= line.fault_column) return;
-  line.fault_column = column;
-  line.shown_column = column;
-  line.other_file = {};
-  std::va_list args;
-  va_start(args, format);
-  std::vsnprintf(line.fault.data(), line.fault.size(), format, args);
-  va_end(args);
-}
-
-// A byte in a token ends the tokens before that token; one in a comment
-// comes after all of them.
-void bad_byte(Line& line, std::size_t at, unsigned char byte,
-              bool in_token = true) {
-  const auto column = static_cast<std::int32_t>(at + 1);
-  if (in_token) line.end_column = column;
-  fault_at(line, column,
-           "Zeichen au\xE1"
-           "erhalb ASCII (0x%02X)",
-           byte);
-}
-
-// Splits `text` (the line without its end) into tokens; stops at the first
-// byte that no token may hold, which is the line's fault.
-void split_line(std::string_view text, Line& line) {
-  std::size_t size = text.size();
-  if (size > kMaxTariffLineLength) {
-    // Not read; its first word still tells which block it opens.
-    line.too_long = true;
-    fault_at(line, 0, "Zeile zu lang");
-    line.shown_column = static_cast<std::int32_t>(kMaxTariffLineLength + 1);
-    size = kMaxTariffLineLength;
-  }
-  std::size_t i = 0;
-  while (i < size) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (is_blank(text[i])) {
-      ++i;
-      continue;
-    }
-    if (c == ';') {
-      if (line.too_long) return;
-      for (++i; i < size; ++i) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        if (is_control(b)) return bad_byte(line, i, b, false);
-      }
-      return;
-    }
-    if (!line.has_statement) {
-      line.has_statement = true;
-      line.first_column = static_cast<std::int32_t>(i + 1);
-    }
-    const std::size_t begin = i;
-    bool quoted = false;
-    if (c == '"') {
-      quoted = true;
-      for (++i; i < size && text[i] != '"' && text[i] != ';'; ++i) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        if (is_control(b)) return bad_byte(line, i, b);
-      }
-      if (i == size || text[i] == ';') {
-        line.end_column = static_cast<std::int32_t>(begin + 1);
-        fault_at(line, line.end_column, "'\"' am Ende des Namens fehlt");
-        return;
-      }
-      ++i;
-    } else {
-      for (; i < size && !is_blank(text[i]) && text[i] != ';'; ++i) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        if (is_control(b) || b >= 0x80) {
-          if (line.too_long) return;
-          return bad_byte(line, i, b);
-        }
-      }
-    }
-    if (line.count == kMaxTokens) return;  // not reached: see kMaxTokens
-    line.tokens[line.count++] = {text.substr(begin, i - begin),
-                                 static_cast<std::int32_t>(begin + 1), quoted};
-    line.end_column = static_cast<std::int32_t>(i + 1);
-    if (line.too_long) return;
-  }
-}
-
-// The messages of a run, in file and line order; of one line in the order
-// made. The end checks of a block are made after the lines in it.
-void keep_message(TariffMessages& messages, const TariffMessage& message) {
-  ++messages.count;
-  auto at = static_cast<std::size_t>(messages.shown_count);
-  while (at > 0) {
-    const TariffMessage& before = messages.shown[at - 1];
-    if (before.file_index < message.file_index ||
-        (before.file_index == message.file_index &&
-         before.line <= message.line)) {
-      break;
-    }
-    --at;
-  }
-  if (at >= TariffMessages::kShown) return;
-  std::size_t last = static_cast<std::size_t>(messages.shown_count);
-  if (last == TariffMessages::kShown) {
-    --last;
-  } else {
-    ++messages.shown_count;
-  }
-  for (std::size_t i = last; i > at; --i) {
-    messages.shown[i] = messages.shown[i - 1];
-  }
-  messages.shown[at] = message;
-}
 
 struct OpenTable {
   bool open = false;
@@ -225,7 +46,14 @@ struct OpenPeriod {
   std::int32_t holidays_line = 0;
   std::int32_t tables_seen = 0;
   std::array<std::int32_t, kTariffZones> zone_lines{};  // 0: in no table
+  bool euro = false;  // its currency as its line names it
   RatePeriod record;
+};
+
+// A `carrier` line of the file, found ahead of the line being read.
+struct CarrierLine {
+  std::string_view id;
+  std::int32_t line = 0;
 };
 
 struct Reader {
@@ -233,11 +61,28 @@ struct Reader {
   std::int32_t file_index = 0;
   TariffTables& tables;
   TariffMessages& messages;
+  std::string_view text{};  // the whole file, after a byte order mark
+  TextEncoding encoding = TextEncoding::kCodePage437;
   bool statement_seen = false;
   bool first_statement = false;
-  OpenPeriod period;
-  OpenTable table;
+  // The line's first word is a keyword mistyped; it is read as that
+  // keyword's statement, which then adds nothing.
+  bool mistyped = false;
+  bool builtin_noted = false;  // the note after "schon in eingebaut:N" given
+  OpenPeriod period{};
+  OpenTable table{};
+  // The file's carrier lines, found when a period first names a carrier
+  // that is not declared (yet).
+  bool carriers_found = false;
+  std::int32_t carrier_line_count = 0;
+  std::array<CarrierLine, kMaxCarriers> carrier_lines{};
 };
+
+// The note after the first message of a file that finds a carrier or a
+// period of the built-in text declared again.
+constexpr std::string_view kBuiltinNote =
+    " (der eingebaute Text gilt immer; eine eigene Datei nennt nur neue "
+    "Anbieter und Perioden, Vorlage: kalvor --tariff-template)";
 
 [[gnu::format(printf, 4, 5)]] void report(Reader& reader, std::int32_t line,
                                           std::int32_t column,
@@ -254,16 +99,27 @@ struct Reader {
   keep_message(reader.messages, message);
 }
 
+// The line's fault, or without one its warning.
 void report_line(Reader& reader, const Line& line) {
-  if (!line.has_fault()) return;
   TariffMessage message;
   message.file = reader.file;
   message.file_index = reader.file_index;
   message.line = line.number;
+  if (!line.has_fault()) {
+    if (line.warning_column == kNoFault) return;
+    message.column = line.warning_column;
+    message.text = line.warning;
+    keep_warning(reader.messages, message);
+    return;
+  }
   message.column = line.shown_column;
   message.text = line.fault;
   message.other_file = line.other_file;
   message.other_line = line.other_line;
+  if (line.other_is_builtin && !reader.builtin_noted) {
+    reader.builtin_noted = true;
+    message.note = kBuiltinNote;
+  }
   keep_message(reader.messages, message);
 }
 
@@ -278,231 +134,80 @@ void already_at(const Reader& reader, Line& line, std::int32_t column,
   fault_at(line, column, "%s schon in ", what);
   line.other_file = place.file;
   line.other_line = place.line;
+  line.other_is_builtin =
+      place.file_index == 0 && place.file == kBuiltinTariffName;
 }
 
-void extra_word(Line& line, std::size_t index) {
-  if (index >= line.count) return;
-  const Token& token = line.tokens[index];
-  fault_at(line, token.column,
-           "\x81"
-           "berz\x84hliges Wort '%.*s'",
-           as_int(token.text.size()), token.text.data());
+// The kinds of price that are surely a slip above a limit.
+enum class PriceKind { kMinute, kUnit, kFee };
+
+// The warning for a price of `millionths` of the period's currency, written
+// as `token`, when it is more than 5 DM (2.50 EUR) a minute, 1 DM (0.50
+// EUR) a unit or 5 DM (2.50 EUR) a call: the price meant is a hundredth of
+// it, in Mark (or euros) where Pfennig (or cents) were written.
+void warn_of_price(const Reader& reader, Line& line, const Token& token,
+                   std::int64_t millionths, PriceKind kind) {
+  const bool euro = reader.period.euro;
+  const std::int64_t dm_limit = kind == PriceKind::kUnit ? 1000000 : 5000000;
+  if (millionths <= (euro ? dm_limit / 2 : dm_limit)) return;
+  if (token.column >= line.warning_column) return;
+  // A hundredth with at least two decimals: millionths / 100 is 8 decimals.
+  const std::int64_t whole = millionths / 100000000;
+  std::int64_t fraction = millionths % 100000000;
+  int decimals = 8;
+  while (decimals > 2 && fraction % 10 == 0) {
+    fraction /= 10;
+    --decimals;
+  }
+  const char* per = kind == PriceKind::kMinute ? "je Minute"
+                    : kind == PriceKind::kUnit ? "je Einheit"
+                                               : "je Verbindung";
+  line.warning_column = token.column;
+  std::snprintf(line.warning.data(), line.warning.size(),
+                "Warnung: %.*s %s %s, gemeint %lld.%0*lld?",
+                as_int(token.text.size()), token.text.data(),
+                euro ? "EUR" : "DM", per, static_cast<long long>(whole),
+                decimals, static_cast<long long>(fraction));
 }
 
-const Token* token_at(const Line& line, std::size_t index) {
-  return index < line.count ? &line.tokens[index] : nullptr;
-}
-
-// Numbers: digits, then a point and digits.
-struct Decimal {
-  std::int64_t whole = 0;     // held at 10^12 when larger
-  std::int64_t fraction = 0;  // its first 7 digits
-  int decimals = 0;           // all its digits
-};
-
-bool read_decimal(Line& line, std::string_view text, std::int32_t column,
-                  Decimal& out) {
-  constexpr std::int64_t kWholeCap = 1000000000000;
-  out = {};
-  std::size_t i = 0;
-  for (; i < text.size() && is_digit(text[i]); ++i) {
-    out.whole = std::min(out.whole * 10 + digit_value(text[i]), kWholeCap);
-  }
-  bool is_number = i > 0;
-  if (is_number && i < text.size() && text[i] == ',') {
-    fault_at(line, column + static_cast<std::int32_t>(i),
-             "Dezimalpunkt statt Komma");
-    return false;
-  }
-  if (is_number && i < text.size() && text[i] == '.') {
-    const std::size_t point = ++i;
-    for (; i < text.size() && is_digit(text[i]); ++i) {
-      if (out.decimals < 7)
-        out.fraction = out.fraction * 10 + digit_value(text[i]);
-      ++out.decimals;
-    }
-    is_number = i > point;
-  }
-  if (!is_number || i < text.size()) {
-    fault_at(line, column, "Zahl erwartet, '%.*s' gefunden",
-             as_int(text.size()), text.data());
-    return false;
-  }
-  return true;
-}
-
-// A price or a fee: millionths, at most 9999.999999.
-bool read_amount(Line& line, std::string_view text, std::int32_t column,
-                 std::int64_t& millionths) {
-  Decimal d;
-  if (!read_decimal(line, text, column, d)) return false;
-  if (d.decimals > 6) {
-    fault_at(line, column,
-             "h\x94"
-             "chstens 6 Nachkommastellen");
-    return false;
-  }
-  if (d.whole > 9999) {
-    fault_at(line, column,
-             "Wert au\xE1"
-             "erhalb 0-9999.999999");
-    return false;
-  }
-  millionths = d.whole * 1000000 + d.fraction * power_of_ten(6 - d.decimals);
-  return true;
-}
-
-// The length of a unit: tenths of a second, 1 to 3600 seconds.
-bool read_unit_length(Line& line, std::string_view text, std::int32_t column,
-                      std::int64_t& tenths) {
-  Decimal d;
-  if (!read_decimal(line, text, column, d)) return false;
-  if (d.decimals > 1) {
-    fault_at(line, column,
-             "Sekunden mit h\x94"
-             "chstens einer Nachkommastelle");
-    return false;
-  }
-  tenths = d.whole * 10 + (d.decimals == 1 ? d.fraction : 0);
-  if (tenths < 10 || tenths > 36000) {
-    fault_at(line, column,
-             "Wert au\xE1"
-             "erhalb 1-3600");
-    return false;
-  }
-  return true;
-}
-
-// A block of a minutes table: whole seconds, 1 to 3600.
-bool read_block(Line& line, std::string_view text, std::int32_t column,
-                std::int16_t& seconds) {
-  Decimal d;
-  if (!read_decimal(line, text, column, d)) return false;
-  if (d.decimals > 0) {
-    fault_at(line, column, "Takt in ganzen Sekunden");
-    return false;
-  }
-  if (d.whole < 1 || d.whole > 3600) {
-    fault_at(line, column,
-             "Takt au\xE1"
-             "erhalb 1-3600");
-    return false;
-  }
-  seconds = static_cast<std::int16_t>(d.whole);
-  return true;
-}
-
-// Two digits at `text[at]`; the caller has checked that they are digits.
-std::int16_t two_digits(std::string_view text, std::size_t at) {
-  return static_cast<std::int16_t>(digit_value(text[at]) * 10 +
-                                   digit_value(text[at + 1]));
-}
-
-// Whether `text` has digits where `shape` has '9' and its other bytes
-// where `shape` has them.
-bool has_shape(std::string_view text, std::string_view shape) {
-  if (text.size() != shape.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (shape[i] == '9' ? !is_digit(text[i]) : text[i] != shape[i]) {
-      return false;
+// The line of the first `carrier` line after line `after` that declares
+// `id`; 0 when there is none. The file's carrier lines are found once.
+std::int32_t later_carrier_line(Reader& reader, std::string_view id,
+                                std::int32_t after) {
+  if (!reader.carriers_found) {
+    reader.carriers_found = true;
+    std::string_view text = reader.text;
+    for (std::int32_t number = 1; !text.empty(); ++number) {
+      const std::size_t end = std::min(text.find('\n'), text.size());
+      const std::string_view line = text.substr(0, end);
+      text.remove_prefix(std::min(end + 1, text.size()));
+      const auto word = [&](std::size_t& at) {
+        at = std::min(line.find_first_not_of(" \t", at), line.size());
+        const std::size_t stop =
+            std::min(line.find_first_of(" \t;\r", at), line.size());
+        const std::string_view found = line.substr(at, stop - at);
+        at = stop;
+        return found;
+      };
+      std::size_t at = 0;
+      if (!same_word(word(at), "carrier")) continue;
+      const std::string_view carrier = word(at);
+      if (carrier.empty() || reader.carrier_line_count == as_int(kMaxCarriers))
+        continue;
+      reader.carrier_lines[static_cast<std::size_t>(
+          reader.carrier_line_count++)] = {carrier, number};
     }
   }
-  return true;
-}
-
-constexpr std::int16_t kFirstYear = 1950;
-constexpr std::int16_t kLastYear = 2099;
-
-// TT.MM.JJJJ, a day of the calendar from 1950 to 2099.
-bool check_date(Line& line, std::string_view text, std::int32_t column,
-                CallDate& date) {
-  date.day = two_digits(text, 0);
-  date.month = two_digits(text, 3);
-  date.year = static_cast<std::int16_t>(two_digits(text, 6) * 100 +
-                                        two_digits(text, 8));
-  if (date.month < 1 || date.month > 12 || date.day < 1 ||
-      date.day > days_in_month(date.month, date.year)) {
-    fault_at(line, column, "kein g\x81ltiges Datum '%.*s'", as_int(text.size()),
-             text.data());
-    return false;
+  for (std::int32_t i = 0; i < reader.carrier_line_count; ++i) {
+    const CarrierLine& found =
+        reader.carrier_lines[static_cast<std::size_t>(i)];
+    if (found.line > after && same_word(found.id, id)) return found.line;
   }
-  if (date.year < kFirstYear || date.year > kLastYear) {
-    fault_at(line, column,
-             "Jahr au\xE1"
-             "erhalb 1950-2099");
-    return false;
-  }
-  return true;
-}
-
-bool read_date(Line& line, const Token& token, CallDate& date) {
-  if (token.quoted || !has_shape(token.text, "99.99.9999")) {
-    fault_at(line, token.column, "Datum erwartet (TT.MM.JJJJ), '%.*s' gefunden",
-             as_int(token.text.size()), token.text.data());
-    return false;
-  }
-  return check_date(line, token.text, token.column, date);
-}
-
-// HH:MM, 00:00 to 24:00; 24:00 only as an end. In minutes.
-bool read_time(Line& line, std::string_view text, std::int32_t column,
-               bool is_end, std::int16_t& minutes) {
-  if (!has_shape(text, "99:99")) {
-    fault_at(line, column, "Uhrzeit erwartet (HH:MM)");
-    return false;
-  }
-  const std::int16_t hour = two_digits(text, 0);
-  const std::int16_t minute = two_digits(text, 3);
-  if (hour > 24) {
-    fault_at(line, column,
-             "Stunde \x81"
-             "ber 24");
-    return false;
-  }
-  if (minute > 59) {
-    fault_at(line, column,
-             "Minute \x81"
-             "ber 59");
-    return false;
-  }
-  if (hour == 24 && minute > 0) {
-    fault_at(line, column, "Uhrzeit nach 24:00");
-    return false;
-  }
-  if (hour == 24 && !is_end) {
-    fault_at(line, column, "24:00 nur als Ende");
-    return false;
-  }
-  minutes = static_cast<std::int16_t>(hour * 60 + minute);
-  return true;
+  return 0;
 }
 
 constexpr std::array<std::string_view, kTariffZones> kZoneNames = {
     "city", "region50", "region200", "fern"};
-
-char day_kind_name(int kind) {
-  return kind == kHolidayKind ? 'H' : static_cast<char>('1' + kind);
-}
-
-// A part of a token up to the next `separator` or its end.
-struct Item {
-  std::string_view text;
-  std::int32_t column;
-};
-template <typename Visit>
-void for_each_item(const Token& token, char separator, Visit&& visit) {
-  std::size_t begin = 0;
-  for (;;) {
-    std::size_t end = token.text.find(separator, begin);
-    if (end == std::string_view::npos) end = token.text.size();
-    if (!visit(Item{token.text.substr(begin, end - begin),
-                    token.column + static_cast<std::int32_t>(begin)})) {
-      return;
-    }
-    if (end == token.text.size()) return;
-    begin = end + 1;
-  }
-}
 
 // ----- The blocks' ends.
 
@@ -515,6 +220,14 @@ void close_table(Reader& reader) {
     report(reader, table.line, table.column, "Tabelle ohne Zeilen");
   } else if (table.line_ok && table.rows_ok) {
     // Rows of a table do not overlap, so what lies between them is a gap.
+    // One gap on several day kinds is one message, at the first of them.
+    struct Gap {
+      DaySet days;
+      std::int16_t from;
+      std::int16_t to;
+    };
+    std::array<Gap, kDayKinds*(kMaxRowsPerTable + 1)> gaps{};
+    std::size_t gap_count = 0;
     for (int kind = 0; kind < kDayKinds; ++kind) {
       std::array<std::int16_t, kMaxRowsPerTable> starts{};
       std::array<std::int16_t, kMaxRowsPerTable> ends{};
@@ -535,12 +248,23 @@ void close_table(Reader& reader) {
       for (std::size_t i = 0; i <= n; ++i) {
         const std::int16_t next = i < n ? starts[i] : kMinutesPerDay;
         if (next > covered) {
-          report(reader, table.line, table.column,
-                 "Tag %c: %02d:%02d-%02d:%02d fehlt", day_kind_name(kind),
-                 covered / 60, covered % 60, next / 60, next % 60);
+          std::size_t at = 0;
+          while (at < gap_count &&
+                 (gaps[at].from != covered || gaps[at].to != next)) {
+            ++at;
+          }
+          if (at == gap_count) gaps[gap_count++] = {0, covered, next};
+          gaps[at].days = static_cast<DaySet>(gaps[at].days | 1 << kind);
         }
         if (i < n) covered = std::max(covered, ends[i]);
       }
+    }
+    // Made by the first day kind, and on it by time.
+    for (std::size_t i = 0; i < gap_count; ++i) {
+      const Gap& gap = gaps[i];
+      report(reader, table.line, table.column,
+             "Tag %s: %02d:%02d-%02d:%02d fehlt", day_set_name(gap.days).data(),
+             gap.from / 60, gap.from % 60, gap.to / 60, gap.to % 60);
     }
   }
   if (!table.used || tables.table_count >= as_int(kMaxTables)) return;
@@ -640,51 +364,87 @@ void read_carrier(Reader& reader, Line& line) {
     fault_at(line, line.end_column, "Vorwahl oder '-' erwartet");
     return;
   }
+  // A prefix written in parts, "010 19": its digits joined.
+  const auto all_digits = [](const Token& token) {
+    return !token.quoted &&
+           std::all_of(token.text.begin(), token.text.end(), is_digit);
+  };
+  std::array<char, kMaxTariffLineLength> joined{};
+  std::string_view digits_given = prefix->text;
+  std::size_t next = 3;
+  if (all_digits(*prefix)) {
+    std::size_t size = prefix->text.copy(joined.data(), joined.size());
+    for (; next < line.count && all_digits(line.tokens[next]); ++next) {
+      size += line.tokens[next].text.copy(joined.data() + size,
+                                          joined.size() - size);
+    }
+    digits_given = std::string_view(joined.data(), size);
+  }
+  const bool split_prefix = next > 3;
   const bool no_prefix = prefix->text == "-";
   if (no_prefix) {
     if (find_default_carrier(tables) >= 0) {
       fault_at(line, prefix->column, "nur ein Anbieter ohne Vorwahl");
     }
   } else {
-    bool digits = !prefix->quoted && prefix->text.size() >= 3 &&
-                  prefix->text.size() <= kMaxPrefix;
-    for (const char c : prefix->text) digits = digits && is_digit(c);
+    bool digits = !prefix->quoted && digits_given.size() >= 3 &&
+                  digits_given.size() <= kMaxPrefix;
+    for (const char c : digits_given) digits = digits && is_digit(c);
     if (!digits) {
       fault_at(line, prefix->column, "Vorwahl nur aus 3-8 Ziffern");
     }
     for (std::int16_t i = 0; digits && i < tables.carrier_count; ++i) {
       const TariffCarrier& other = tables.carriers[static_cast<std::size_t>(i)];
-      if (prefix->text == other.prefix.data()) {
+      if (digits_given == other.prefix.data()) {
         fault_at(line, prefix->column, "Vorwahl %.*s schon bei '%s'",
-                 as_int(prefix->text.size()), prefix->text.data(),
+                 as_int(digits_given.size()), digits_given.data(),
                  other.id.data());
       }
     }
   }
-  const Token* name = token_at(line, 3);
+  const Token* name = token_at(line, next);
+  std::array<char, kMaxTariffLineLength> name_bytes{};
+  std::size_t name_size = 0;
+  char32_t lacking = 0;
+  std::int32_t lacking_column = 0;
   if (name != nullptr) {
+    if (name->quoted) {
+      name_size = name_in_cp437(name->text.substr(1, name->text.size() - 2),
+                                name->column + 1, reader.encoding,
+                                name_bytes.data(), lacking, lacking_column);
+    }
     if (!name->quoted) {
       fault_at(line, name->column, "Name in '\"' erwartet, '%.*s' gefunden",
                as_int(name->text.size()), name->text.data());
-    } else if (name->text.size() == 2) {
+    } else if (name_size == 0) {
       fault_at(line, name->column, "leerer Name");
-    } else if (name->text.size() - 2 > kMaxCarrierName) {
+    } else if (name_size > kMaxCarrierName) {
       fault_at(line, name->column,
                "Name mit h\x94"
                "chstens %d Zeichen",
                as_int(kMaxCarrierName));
     }
-    extra_word(line, 4);
+    extra_word(line, next + 1);
   }
-  if (line.has_fault()) return;
+  // The two faults that still declare the carrier, as the line means it:
+  // with the prefix joined, and with the name left empty.
+  const bool declares = !line.has_fault();
+  if (split_prefix) {
+    fault_at(line, prefix->column, "Vorwahl ohne Leerzeichen schreiben: %.*s",
+             as_int(digits_given.size()), digits_given.data());
+  }
+  if (lacking_column > 0) {
+    fault_at(line, lacking_column, "Zeichen nicht in Codepage 437 (U+%04X)",
+             static_cast<unsigned>(lacking));
+  }
+  if (!declares) return;
   TariffCarrier& carrier =
       tables.carriers[static_cast<std::size_t>(tables.carrier_count++)];
   carrier = {};
   id->text.copy(carrier.id.data(), id->text.size());
-  if (!no_prefix) prefix->text.copy(carrier.prefix.data(), prefix->text.size());
-  if (name != nullptr) {
-    name->text.substr(1, name->text.size() - 2)
-        .copy(carrier.name.data(), kMaxCarrierName);
+  if (!no_prefix) digits_given.copy(carrier.prefix.data(), kMaxPrefix);
+  if (lacking_column == 0) {
+    std::copy_n(name_bytes.data(), name_size, carrier.name.data());
   }
   carrier.place = {reader.file, reader.file_index, line.number};
 }
@@ -717,8 +477,17 @@ void read_period(Reader& reader, Line& line) {
   }
   const std::int16_t carrier = find_carrier(tables, id->text);
   if (carrier < 0) {
-    fault_at(line, id->column, "unbekannter Anbieter '%.*s'",
-             as_int(id->text.size()), id->text.data());
+    const std::int32_t later =
+        later_carrier_line(reader, id->text, line.number);
+    if (later > 0) {
+      fault_at(line, id->column,
+               "unbekannter Anbieter '%.*s' (erst in Zeile %d erkl\x84rt, "
+               "'carrier' muss davor stehen)",
+               as_int(id->text.size()), id->text.data(), later);
+    } else {
+      fault_at(line, id->column, "unbekannter Anbieter '%.*s'",
+               as_int(id->text.size()), id->text.data());
+    }
   }
   const Token* currency = token_at(line, 3);
   if (currency == nullptr) {
@@ -726,6 +495,7 @@ void read_period(Reader& reader, Line& line) {
     return;
   }
   const bool euro = same_word(currency->text, "EUR");
+  period.euro = euro;
   if (!euro && !same_word(currency->text, "DM")) {
     fault_at(line, currency->column,
              "W\x84hrung erwartet (DM oder EUR), '%.*s' gefunden",
@@ -760,7 +530,7 @@ void read_period(Reader& reader, Line& line) {
     }
     period.needs_all_zones = named.prefix[0] == '\0';
   }
-  period.used = !line.has_fault();
+  period.used = !line.has_fault() && !reader.mistyped;
   if (!period.used) return;
   period.record.carrier = carrier;
   period.record.first_day = first_day;
@@ -886,7 +656,8 @@ void read_zones(Reader& reader, Line& line, const Token& token) {
 }
 
 // The words after the billing: fee, count and band, each at most once.
-void read_options(Line& line, std::size_t next, RateTable& record) {
+void read_options(const Reader& reader, Line& line, std::size_t next,
+                  RateTable& record) {
   bool fee = false;
   bool count = false;
   bool band = false;
@@ -910,6 +681,7 @@ void read_options(Line& line, std::size_t next, RateTable& record) {
         return;
       }
       if (!read_amount(line, value->text, value->column, record.fee)) return;
+      warn_of_price(reader, line, *value, record.fee, PriceKind::kFee);
     } else {
       const char* first = seen == &count ? "upto" : "each";
       const char* second = seen == &count ? "begun" : "first";
@@ -970,7 +742,9 @@ void read_table(Reader& reader, Line& line) {
           fault_at(line, line.end_column, "Preis erwartet");
         } else if (read_amount(line, amount->text, amount->column,
                                record.unit_price)) {
-          read_options(line, 4, record);
+          warn_of_price(reader, line, *amount, record.unit_price,
+                        PriceKind::kUnit);
+          read_options(reader, line, 4, record);
         }
       } else if (same_word(billing->text, "minutes")) {
         table.billing_known = true;
@@ -990,7 +764,7 @@ void read_table(Reader& reader, Line& line) {
                        line, amount->text.substr(slash + 1),
                        amount->column + static_cast<std::int32_t>(slash + 1),
                        record.next_block)) {
-          read_options(line, 4, record);
+          read_options(reader, line, 4, record);
         }
       } else {
         fault_at(line, billing->column,
@@ -999,7 +773,7 @@ void read_table(Reader& reader, Line& line) {
       }
     }
   }
-  table.line_ok = !line.has_fault();
+  table.line_ok = !line.has_fault() && !reader.mistyped;
   table.used = table.line_ok && period.used;
   if (!table.line_ok) period.all_tables_used = false;
 }
@@ -1058,9 +832,29 @@ void read_row(Reader& reader, Line& line) {
     fault_at(line, first.column, "mehr als %d Zeilen in allen Tabellen",
              as_int(kMaxRows));
   }
+  // A day list written with blanks, "1 - 5" or "W, E": its parts joined.
+  const auto joins = [](std::string_view text, bool at_end) {
+    const char c = at_end ? text.back() : text.front();
+    return c == ',' || c == '-';
+  };
+  std::size_t next = 1;
+  std::array<char, kMaxTariffLineLength> joined{};
+  std::size_t joined_size = first.text.copy(joined.data(), joined.size());
+  while (next < line.count && !line.tokens[next].quoted &&
+         (joins({joined.data(), joined_size}, true) ||
+          joins(line.tokens[next].text, false))) {
+    joined_size += line.tokens[next++].text.copy(joined.data() + joined_size,
+                                                 joined.size() - joined_size);
+  }
   RateRow row;
-  const bool days_ok = read_days(line, first, row.days);
-  const Token* times = token_at(line, 1);
+  bool days_ok = false;
+  if (next > 1) {
+    fault_at(line, first.column, "Tage ohne Leerzeichen schreiben: %.*s",
+             as_int(joined_size), joined.data());
+  } else {
+    days_ok = read_days(line, first, row.days);
+  }
+  const Token* times = token_at(line, next);
   if (times == nullptr) {
     fault_at(line, line.end_column, "Zeitraum erwartet (HH:MM-HH:MM)");
     return;
@@ -1077,21 +871,36 @@ void read_row(Reader& reader, Line& line) {
                        times->column + static_cast<std::int32_t>(dash + 1),
                        true, row.end)) {
     times_ok = row.end > row.start;
-    if (!times_ok) {
+    if (row.end == row.start) {
       fault_at(line, times->column, "Ende muss nach dem Anfang liegen");
+    } else if (row.end == 0) {
+      fault_at(line, times->column,
+               "Ende muss nach dem Anfang liegen (bis Mitternacht: "
+               "%02d:%02d-24:00)",
+               row.start / 60, row.start % 60);
+    } else if (!times_ok) {
+      fault_at(line, times->column,
+               "Ende muss nach dem Anfang liegen (\x81"
+               "ber Mitternacht zwei Zeilen: %02d:%02d-24:00 und "
+               "00:00-%02d:%02d)",
+               row.start / 60, row.start % 60, row.end / 60, row.end % 60);
     }
   }
   // The cells, in the order the table line names the zones.
-  const std::size_t cells = line.count - 2;
+  const std::size_t cells = line.count - next - 1;
   std::array<std::int64_t, kTariffZones> values{};
   for (std::size_t i = 0; i < cells; ++i) {
-    const Token& cell = line.tokens[2 + i];
+    const Token& cell = line.tokens[next + 1 + i];
     std::int64_t value = 0;
     const bool ok = !table.billing_known
                         ? read_amount(line, cell.text, cell.column, value)
                     : table.record.billing == Billing::kUnits
                         ? read_unit_length(line, cell.text, cell.column, value)
                         : read_amount(line, cell.text, cell.column, value);
+    if (ok && table.billing_known &&
+        table.record.billing == Billing::kMinutes) {
+      warn_of_price(reader, line, cell, value, PriceKind::kMinute);
+    }
     if (ok && i < kTariffZones) values[i] = value;
   }
   const auto expected = static_cast<std::size_t>(table.zone_count);
@@ -1172,11 +981,32 @@ void read_line(Reader& reader, Line& line, std::string_view text) {
   const std::int32_t number = line.number;
   bool row = false;
   if (line.has_statement) {
+    const Token* word =
+        line.count > 0 && !line.tokens[0].quoted ? &line.tokens[0] : nullptr;
     const Statement* statement = nullptr;
-    if (line.count > 0 && !line.tokens[0].quoted) {
+    if (word != nullptr) {
       for (const Statement& s : kStatements) {
-        if (same_word(line.tokens[0].text, s.keyword)) statement = &s;
+        if (same_word(word->text, s.keyword)) statement = &s;
       }
+    }
+    // A keyword mistyped: a word of four bytes or more within two edits of
+    // exactly one.
+    reader.mistyped = false;
+    if (statement == nullptr && word != nullptr && word->text.size() >= 4 &&
+        !looks_like_row(line)) {
+      int near = 0;
+      for (const Statement& s : kStatements) {
+        const std::size_t shorter =
+            std::min(word->text.size(), s.keyword.size());
+        if (std::max(word->text.size(), s.keyword.size()) - shorter > 2 ||
+            edit_distance(word->text, s.keyword) > 2) {
+          continue;
+        }
+        statement = &s;
+        ++near;
+      }
+      if (near != 1) statement = nullptr;
+      reader.mistyped = statement != nullptr;
     }
     reader.first_statement = !reader.statement_seen;
     reader.statement_seen = true;
@@ -1187,6 +1017,13 @@ void read_line(Reader& reader, Line& line, std::string_view text) {
     }
     if (statement != nullptr) {
       statement->read(reader, line);
+      // The statement's own faults give way to the word it was meant to be.
+      if (reader.mistyped && !line.too_long) {
+        line.fault_column = kNoFault;
+        fault_at(line, word->column, "unbekanntes Wort '%.*s', gemeint '%.*s'?",
+                 as_int(word->text.size()), word->text.data(),
+                 as_int(statement->keyword.size()), statement->keyword.data());
+      }
     } else if (line.count > 0 && looks_like_row(line)) {
       read_row(reader, line);
       row = true;
@@ -1213,8 +1050,14 @@ void read_line(Reader& reader, Line& line, std::string_view text) {
 bool read_tariff_file(std::string_view text, std::string_view file,
                       TariffTables& tables, TariffMessages& messages) {
   const std::int64_t count_before = messages.count;
-  Reader reader{file, tables.files_read++, tables, messages, false, false, {},
-                {}};
+  Reader reader{.file = file,
+                .file_index = tables.files_read++,
+                .tables = tables,
+                .messages = messages};
+  if (is_utf16(text)) {
+    report(reader, 1, 1, "Datei in UTF-16: als UTF-8 speichern");
+    return false;
+  }
   if (text.size() > kMaxTariffFileSize) {
     report(reader, 1, 1,
            "Datei gr\x94\xE1"
@@ -1222,6 +1065,9 @@ bool read_tariff_file(std::string_view text, std::string_view file,
     return false;
   }
   text = text.substr(0, text.find('\x1A'));
+  text.remove_prefix(byte_order_mark(text));
+  reader.text = text;
+  reader.encoding = text_encoding(text);
   Line line;
   std::int32_t number = 0;
   while (!text.empty()) {
@@ -1239,100 +1085,6 @@ bool read_tariff_file(std::string_view text, std::string_view file,
     report(reader, 1, 1, "erste Anweisung muss 'kalvor-tarif 1' sein");
   }
   return messages.count == count_before;
-}
-
-void write_tariff_messages(const TariffMessages& messages, const Output& out) {
-  for (std::int32_t i = 0; i < messages.shown_count; ++i) {
-    const TariffMessage& m = messages.shown[static_cast<std::size_t>(i)];
-    char place[32];
-    if (!m.file.empty()) write_bytes(out, m.file.data(), m.file.size());
-    int n = std::snprintf(place, sizeof place, ":%d:%d: ", m.line, m.column);
-    write_bytes(out, place, static_cast<std::size_t>(n));
-    write_text(out, m.text.data());
-    if (!m.other_file.empty()) {
-      write_bytes(out, m.other_file.data(), m.other_file.size());
-      n = std::snprintf(place, sizeof place, ":%d", m.other_line);
-      write_bytes(out, place, static_cast<std::size_t>(n));
-    }
-    write_bytes(out, "\n", 1);
-  }
-  const std::int64_t rest = messages.count - messages.shown_count;
-  if (rest == 1) {
-    write_text(out, "... und 1 weiterer Fehler\n");
-  } else if (rest > 1) {
-    print(out, "... und %lld weitere Fehler\n", static_cast<long long>(rest));
-  }
-}
-
-std::int16_t find_carrier(const TariffTables& tables, std::string_view id) {
-  for (std::int16_t i = 0; i < tables.carrier_count; ++i) {
-    if (same_word(id, tables.carriers[static_cast<std::size_t>(i)].id.data())) {
-      return i;
-    }
-  }
-  return -1;
-}
-
-std::int16_t find_default_carrier(const TariffTables& tables) {
-  for (std::int16_t i = 0; i < tables.carrier_count; ++i) {
-    if (tables.carriers[static_cast<std::size_t>(i)].prefix[0] == '\0')
-      return i;
-  }
-  return -1;
-}
-
-const RatePeriod* find_period(const TariffTables& tables, std::int16_t carrier,
-                              const CallDate& date) {
-  const std::int32_t key = date_key(date);
-  const RatePeriod* found = nullptr;
-  for (std::int16_t i = 0; i < tables.period_count; ++i) {
-    const RatePeriod& period = tables.periods[static_cast<std::size_t>(i)];
-    if (period.carrier != carrier) continue;
-    const std::int32_t first = date_key(period.first_day);
-    if (first <= key &&
-        (found == nullptr || first > date_key(found->first_day))) {
-      found = &period;
-    }
-  }
-  return found;
-}
-
-bool is_period_holiday(const RatePeriod& period, const CallDate& date) {
-  bool holiday = !period.holidays_none && is_public_holiday(date, true);
-  for (std::int16_t i = 0; i < period.holiday_item_count; ++i) {
-    const HolidayItem& item = period.holiday_items[static_cast<std::size_t>(i)];
-    if (item.day == date.day && item.month == date.month &&
-        (item.year == 0 || item.year == date.year)) {
-      holiday = item.add;
-    }
-  }
-  return holiday;
-}
-
-int day_kind_in(const RatePeriod& period, const CallDate& date) {
-  if (is_period_holiday(period, date)) return kHolidayKind;
-  return (weekday(date) + 6) % 7;
-}
-
-const RateTable* find_table(const TariffTables& tables,
-                            const RatePeriod& period, TariffZone zone) {
-  const std::int32_t place =
-      period.table_of_zone[static_cast<std::size_t>(zone)];
-  return place == 0 ? nullptr
-                    : &tables.tables[static_cast<std::size_t>(place - 1)];
-}
-
-const RateRow* find_row(const TariffTables& tables, const RateTable& table,
-                        int day_kind, std::int16_t minute) {
-  for (std::int32_t i = 0; i < table.row_count; ++i) {
-    const RateRow& row =
-        tables.rows[static_cast<std::size_t>(table.first_row + i)];
-    if ((row.days >> day_kind & 1) != 0 && row.start <= minute &&
-        minute < row.end) {
-      return &row;
-    }
-  }
-  return nullptr;
 }
 
 }  // namespace kalvor

@@ -3,130 +3,17 @@
 #include <cmath>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "capture.h"
 #include "charging/pricing.h"
+#include "charging/tariff_cases.h"
 #include "common/calendar.h"
 #include "gtest/gtest.h"
-
-namespace kalvor_test {
-// The example files, compiled in.
-std::string_view firsttel_tarif();
-std::string_view euro_2002_tarif();
-// The source of the manual page, compiled in.
-std::string_view manual_source();
-}  // namespace kalvor_test
 
 namespace kalvor {
 namespace {
 
-struct File {
-  std::string name;
-  std::string text;
-};
-
-struct Reading {
-  std::unique_ptr<TariffTables> tables = std::make_unique<TariffTables>();
-  TariffMessages messages;
-  std::string written;  // the messages as written, in UTF-8
-};
-
-// Reads the built-in text (unless told not to) and then `files`, which must
-// outlive the result, since the tables name them.
-Reading read(const std::vector<File>& files, bool builtin = true) {
-  Reading reading;
-  if (builtin) {
-    EXPECT_TRUE(read_tariff_file(builtin_tariff_text(), kBuiltinTariffName,
-                                 *reading.tables, reading.messages));
-  }
-  for (const File& file : files) {
-    read_tariff_file(file.text, file.name, *reading.tables, reading.messages);
-  }
-  kalvor_test::Capture out;
-  write_tariff_messages(reading.messages, Output(out.file(), Encoding::kUtf8));
-  reading.written = out.text();
-  return reading;
-}
-
-// The line of the built-in text that begins with `start`.
-int builtin_line(std::string_view start) {
-  const std::string_view text = builtin_tariff_text();
-  int line = 1;
-  for (std::size_t at = 0; at < text.size(); ++line) {
-    if (text.substr(at, start.size()) == start) return line;
-    const std::size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) break;
-    at = end + 1;
-  }
-  return 0;
-}
-
-// Everything the tables hold, one record a line, for comparisons.
-std::string dump(const TariffTables& tables) {
-  std::string out;
-  for (int i = 0; i < tables.carrier_count; ++i) {
-    const TariffCarrier& c = tables.carriers[i];
-    out += "carrier " + std::string(c.id.data()) + " '" + c.prefix.data() +
-           "' '" + c.name.data() + "' line " + std::to_string(c.place.line) +
-           "\n";
-  }
-  for (int i = 0; i < tables.period_count; ++i) {
-    const RatePeriod& p = tables.periods[i];
-    out += "period " + std::to_string(p.carrier) + " " +
-           std::to_string(date_key(p.first_day)) + " " +
-           (p.currency == Currency::kEur ? "EUR" : "DM") +
-           (p.holidays_none ? " none" : " standard");
-    for (int h = 0; h < p.holiday_item_count; ++h) {
-      const HolidayItem& item = p.holiday_items[h];
-      out += std::string(item.add ? " +" : " -") + std::to_string(item.day) +
-             "." + std::to_string(item.month) + "." + std::to_string(item.year);
-    }
-    out += " line " + std::to_string(p.place.line) + "\n";
-    for (int t = 0; t < p.table_count; ++t) {
-      const RateTable& table = tables.tables[p.first_table + t];
-      out += "  table " + std::to_string(table.zones) +
-             (table.billing == Billing::kUnits ? " units " : " minutes ") +
-             std::to_string(table.unit_price) + " " +
-             std::to_string(table.first_block) + "/" +
-             std::to_string(table.next_block) + " fee " +
-             std::to_string(table.fee) +
-             (table.counting == Counting::kUpto ? " upto" : " begun") +
-             (table.banding == Banding::kEach ? " each\n" : " first\n");
-      for (int r = 0; r < table.row_count; ++r) {
-        const RateRow& row = tables.rows[table.first_row + r];
-        out += "    " + std::to_string(row.days) + " " +
-               std::to_string(row.start) + "-" + std::to_string(row.end);
-        for (const std::int64_t cell : row.cells) {
-          out += " " + std::to_string(cell);
-        }
-        out += "\n";
-      }
-    }
-  }
-  return out;
-}
-
-const std::string kHead = "kalvor-tarif 1\n";
-// Lines 1 to 3; a table follows on line 4.
-const std::string kCarrierX =
-    "kalvor-tarif 1\ncarrier x 01019\nperiod 01.01.2000 x DM\n";
-const std::string kCity = "table city units 0.12\n";
-const std::string kAllDay = "1-7,H 00:00-24:00 60\n";
-
-struct Case {
-  const char* label;
-  std::string text;
-  std::string messages;  // as written, in UTF-8
-};
-
-void expect_cases(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    const std::vector<File> files = {{"t", c.text}};
-    EXPECT_EQ(read(files).written, c.messages) << c.label;
-  }
-}
+using namespace tariff_cases;
 
 TEST(TariffFile, HeaderAndWords) {
   expect_cases({
@@ -146,7 +33,7 @@ TEST(TariffFile, HeaderAndWords) {
       {"header twice", kHead + kHead,
        "t:2:1: 'kalvor-tarif 1' nur als erste Anweisung\n"},
       {"unknown word", kHead + "perod 01.01.1999 telekom DM\n",
-       "t:2:1: unbekanntes Wort 'perod'\n"},
+       "t:2:1: unbekanntes Wort 'perod', gemeint 'period'?\n"},
       {"token missing", kHead + "period 01.02.2000 telekom\n",
        "t:2:26: Währung erwartet (DM oder EUR)\n"},
       {"wrong token", kHead + "period 01.02.2000 telekom USD\n",
@@ -167,27 +54,14 @@ TEST(TariffFile, HeaderAndWords) {
   });
 }
 
-TEST(TariffFile, DatesTimesAndStretches) {
+TEST(TariffFile, Stretches) {
   const std::string table = kCarrierX + kCity;
   expect_cases({
-      {"not a day", kHead + "period 31.02.1999 telekom DM\n",
-       "t:2:8: kein gültiges Datum '31.02.1999'\n"},
-      {"year", kHead + "period 01.01.2100 telekom DM\n",
-       "t:2:8: Jahr außerhalb 1950-2099\n"},
-      {"not a date", kHead + "period 1.1.2000 telekom DM\n",
-       "t:2:8: Datum erwartet (TT.MM.JJJJ), '1.1.2000' gefunden\n"},
-      {"time of one digit", table + "W 9:00-12:00 60\n",
-       "t:5:3: Uhrzeit erwartet (HH:MM)\n"},
-      {"minute", table + "W 09:60-12:00 60\n", "t:5:3: Minute über 59\n"},
-      {"hour", table + "W 09:00-25:00 60\n", "t:5:9: Stunde über 24\n"},
-      {"past midnight", table + "W 09:00-24:01 60\n",
-       "t:5:9: Uhrzeit nach 24:00\n"},
-      {"24:00 as a start", table + "W 24:00-24:00 60\n",
-       "t:5:3: 24:00 nur als Ende\n"},
       {"no stretch", table + "W 09:00 60\n",
        "t:5:3: Zeitraum erwartet (HH:MM-HH:MM), '09:00' gefunden\n"},
       {"empty stretch", table + "W 12:00-09:00 60\n",
-       "t:5:3: Ende muss nach dem Anfang liegen\n"},
+       "t:5:3: Ende muss nach dem Anfang liegen (über Mitternacht zwei Zeilen: "
+       "12:00-24:00 und 00:00-09:00)\n"},
       {"overlap", table + "W 09:00-12:00 60\nW 11:00-13:00 60\n",
        "t:6:3: Tag 1 11:00-12:00 schon in Zeile 5\n"},
       {"overlap on the first day kind that has one",
@@ -202,13 +76,8 @@ TEST(TariffFile, DatesTimesAndStretches) {
       {"gaps by day kind, then by time",
        table + "W 00:00-21:00 60\nE 01:00-24:00 60\nH 00:00-10:00 60\n"
                "H 11:00-12:00 60\n",
-       "t:4:1: Tag 1: 21:00-24:00 fehlt\n"
-       "t:4:1: Tag 2: 21:00-24:00 fehlt\n"
-       "t:4:1: Tag 3: 21:00-24:00 fehlt\n"
-       "t:4:1: Tag 4: 21:00-24:00 fehlt\n"
-       "t:4:1: Tag 5: 21:00-24:00 fehlt\n"
-       "t:4:1: Tag 6: 00:00-01:00 fehlt\n"
-       "t:4:1: Tag 7: 00:00-01:00 fehlt\n"
+       "t:4:1: Tag 1-5: 21:00-24:00 fehlt\n"
+       "t:4:1: Tag 6-7: 00:00-01:00 fehlt\n"
        "t:4:1: Tag H: 10:00-11:00 fehlt\n"
        "t:4:1: Tag H: 12:00-24:00 fehlt\n"},
       {"a row with a fault: no gap check", table + "W 00:00-21:00 6O\n",
@@ -226,7 +95,7 @@ TEST(TariffFile, DatesTimesAndStretches) {
   });
 }
 
-TEST(TariffFile, NumbersAndCells) {
+TEST(TariffFile, Cells) {
   const std::string period = kHead + "period 01.02.2000 telekom DM\n";
   expect_cases({
       {"cells for four zones",
@@ -237,45 +106,200 @@ TEST(TariffFile, NumbersAndCells) {
        "t:5:24: 1 Wert erwartet, 2 gefunden\n"},
       {"no cell", kCarrierX + kCity + "1-7,H 00:00-24:00\n",
        "t:5:18: 1 Wert erwartet, 0 gefunden\n"},
-      {"decimal comma", kCarrierX + "table city units 0,12\n" + kAllDay,
-       "t:4:19: Dezimalpunkt statt Komma\n"},
-      {"seven decimals", kCarrierX + "table city units 0.0612481\n" + kAllDay,
-       "t:4:18: höchstens 6 Nachkommastellen\n"},
-      {"seconds with two decimals",
-       kCarrierX + kCity + "1-7,H 00:00-24:00 11.25\n",
-       "t:5:19: Sekunden mit höchstens einer Nachkommastelle\n"},
-      {"seconds 0", kCarrierX + kCity + "1-7,H 00:00-24:00 0\n",
-       "t:5:19: Wert außerhalb 1-3600\n"},
-      {"seconds 0.5", kCarrierX + kCity + "1-7,H 00:00-24:00 0.5\n",
-       "t:5:19: Wert außerhalb 1-3600\n"},
-      {"seconds 3601", kCarrierX + kCity + "1-7,H 00:00-24:00 3601\n",
-       "t:5:19: Wert außerhalb 1-3600\n"},
-      {"seconds 1 and 3600",
-       kCarrierX + kCity + "W 00:00-24:00 1\nE,H 00:00-24:00 3600.0\n", ""},
-      {"first block 0", kCarrierX + "table city minutes 0/60\n" + kAllDay,
-       "t:4:20: Takt außerhalb 1-3600\n"},
-      {"next block 3601", kCarrierX + "table city minutes 60/3601\n" + kAllDay,
-       "t:4:23: Takt außerhalb 1-3600\n"},
-      {"block in tenths", kCarrierX + "table city minutes 60/0.5\n" + kAllDay,
-       "t:4:23: Takt in ganzen Sekunden\n"},
       {"no blocks", kCarrierX + "table city minutes 60\n" + kAllDay,
        "t:4:20: Takt erwartet (Sekunden/Sekunden), '60' gefunden\n"},
-      {"a sign", kCarrierX + "table city units -0.12\n" + kAllDay,
-       "t:4:18: Zahl erwartet, '-0.12' gefunden\n"},
-      {"an exponent", kCarrierX + "table city units 1e3\n" + kAllDay,
-       "t:4:18: Zahl erwartet, '1e3' gefunden\n"},
-      {"a point without decimals",
-       kCarrierX + "table city units 1.\n" + kAllDay,
-       "t:4:18: Zahl erwartet, '1.' gefunden\n"},
-      {"too large a price", kCarrierX + "table city units 10000\n" + kAllDay,
-       "t:4:18: Wert außerhalb 0-9999.999999\n"},
-      {"prices of a minute have six decimals",
-       kCarrierX + "table city minutes 60/60\n1-7,H 00:00-24:00 0.0000001\n",
-       "t:5:19: höchstens 6 Nachkommastellen\n"},
       {"one cell for all zones",
        period + "table city,region50,region200,fern units 0.12\n" + kAllDay,
        ""},
   });
+}
+
+// The mistakes people make, each with the message that names its fix, and
+// nothing that follows from it on the lines after.
+TEST(TariffFile, MessagesThatNameTheFix) {
+  const std::string table = kCarrierX + kCity;
+  const std::string full_day = "1-7,H 00:00-24:00 60\n";
+  expect_cases({
+      // A keyword mistyped: the line read as that keyword's statement.
+      {"period mistyped, then the next period's table",
+       kCarrierX + kCity + kAllDay + "perod 01.02.2000 x DM\n" + kCity +
+           kAllDay,
+       "t:6:1: unbekanntes Wort 'perod', gemeint 'period'?\n"},
+      {"period mistyped: its lines read, their own faults reported",
+       kCarrierX + kCity + kAllDay + "Perod 01.02.2000 x DM\n" + kCity +
+           "1-7,H 00:00-24:00 6x\n",
+       "t:6:1: unbekanntes Wort 'Perod', gemeint 'period'?\n"
+       "t:8:19: Zahl erwartet, '6x' gefunden\n"},
+      {"period mistyped and empty: no end check",
+       kCarrierX + kCity + kAllDay + "periode 01.02.2000 x DM\n",
+       "t:6:1: unbekanntes Wort 'periode', gemeint 'period'?\n"},
+      {"period mistyped with another fault: one message",
+       kHead + "perod 01.02.2000 telekom USD\n",
+       "t:2:1: unbekanntes Wort 'perod', gemeint 'period'?\n"},
+      {"table mistyped: its rows read by its zones and kind, no end checks",
+       kCarrierX + "tabel city,fern units 0.12\n" +
+           "1-7,H 00:00-24:00 60 60 60\nW 00:00-24:00 0.5\n",
+       "t:4:1: unbekanntes Wort 'tabel', gemeint 'table'?\n"
+       "t:5:27: 2 Werte erwartet (oder 1), 3 gefunden\n"
+       "t:6:15: Wert außerhalb 1-3600\n"},
+      {"table mistyped: the zones taken, so the next table is judged",
+       kCarrierX + "TABEL city units 0.12\n" + kAllDay + kCity + kAllDay,
+       "t:4:1: unbekanntes Wort 'TABEL', gemeint 'table'?\n"
+       "t:6:7: Zone city schon in Zeile 4\n"},
+      {"carrier mistyped: declared when the rest is right",
+       kHead + "carier x 01019\nperiod 01.01.2000 x DM\n" + kCity + kAllDay,
+       "t:2:1: unbekanntes Wort 'carier', gemeint 'carrier'?\n"},
+      {"carrier mistyped with a fault: not declared",
+       kHead + "carier x 0101x\nperiod 01.01.2000 x DM\n",
+       "t:2:1: unbekanntes Wort 'carier', gemeint 'carrier'?\n"
+       "t:3:19: unbekannter Anbieter 'x'\n"},
+      {"holidays mistyped", kCarrierX + "holiday none\n" + kCity + kAllDay,
+       "t:4:1: unbekanntes Wort 'holiday', gemeint 'holidays'?\n"},
+      {"the header mistyped", "kalvor-tarf 1\n",
+       "t:1:1: unbekanntes Wort 'kalvor-tarf', gemeint 'kalvor-tarif'?\n"},
+      {"a word of three bytes", kHead + "tab city units 0.12\n",
+       "t:2:1: unbekanntes Wort 'tab'\n"},
+      {"a word three edits away", kHead + "pxyod 01.01.2000 telekom DM\n",
+       "t:2:1: unbekanntes Wort 'pxyod'\n"},
+      {"two edits: a swap and a deletion", kHead + "peirod\n",
+       "t:2:1: unbekanntes Wort 'peirod', gemeint 'period'?\n"},
+      // The carrier of a period declared further down.
+      {"a carrier declared after its period",
+       kHead + "period 01.01.2000 callnet DM\n" + kCity + kAllDay +
+           "carrier callnet 01019\n",
+       "t:2:19: unbekannter Anbieter 'callnet' (erst in Zeile 5 erklärt, "
+       "'carrier' muss davor stehen)\n"},
+      {"a carrier declared neither before nor after",
+       kHead + "period 01.01.2000 callnet DM\ncarrier callnt 01019\n",
+       "t:2:19: unbekannter Anbieter 'callnet'\n"},
+      // A blank inside a prefix: the carrier declared with the parts joined.
+      {"a prefix in two parts",
+       kHead +
+           "carrier callnet 010 19 \"CallNet\"\n"
+           "period 01.01.2000 callnet DM\n" +
+           kCity + kAllDay,
+       "t:2:17: Vorwahl ohne Leerzeichen schreiben: 01019\n"},
+      {"a prefix in three parts, no name",
+       kHead + "carrier callnet 0 10 19\ncarrier other 01019\n",
+       "t:2:17: Vorwahl ohne Leerzeichen schreiben: 01019\n"
+       "t:3:15: Vorwahl 01019 schon bei 'callnet'\n"},
+      // A row across midnight.
+      {"a row across midnight", table + "W 18:00-08:00 0.07\n",
+       "t:5:3: Ende muss nach dem Anfang liegen (über Mitternacht zwei "
+       "Zeilen: 18:00-24:00 und 00:00-08:00)\n"},
+      {"a row up to midnight as 00:00", table + "W 18:00-00:00 0.07\n",
+       "t:5:3: Ende muss nach dem Anfang liegen (bis Mitternacht: "
+       "18:00-24:00)\n"},
+      {"a row that ends where it starts", table + "W 18:00-18:00 0.07\n",
+       "t:5:3: Ende muss nach dem Anfang liegen\n"},
+      // Blanks in a day list: the row left out, no gap reported for it.
+      {"a range with blanks",
+       table + "1 - 5 00:00-24:00 60\nE,H 00:00-24:00 60\n",
+       "t:5:1: Tage ohne Leerzeichen schreiben: 1-5\n"},
+      {"a list with a blank after the comma",
+       table + "W, E 00:00-24:00 60\nH 00:00-24:00 60\n",
+       "t:5:1: Tage ohne Leerzeichen schreiben: W,E\n"},
+      {"a list with a blank before the comma",
+       table + "W ,E,H 00:00-24:00 60\n",
+       "t:5:1: Tage ohne Leerzeichen schreiben: W,E,H\n"},
+      // One gap on several day kinds: one line.
+      {"one gap on the working days",
+       table + "W 00:00-18:00 60\nW 18:30-24:00 60\nE,H 00:00-24:00 60\n",
+       "t:4:1: Tag 1-5: 18:00-18:30 fehlt\n"},
+      {"gaps by the first day kind, then by time",
+       table + "4-7,H 00:00-24:00 60\n1,3 00:00-12:00 60\n"
+               "1,3 12:30-20:00 60\n3 20:00-24:00 60\n1 21:00-24:00 60\n"
+               "2 00:00-08:00 60\n2 09:00-24:00 60\n",
+       "t:4:1: Tag 1,3: 12:00-12:30 fehlt\n"
+       "t:4:1: Tag 1: 20:00-21:00 fehlt\n"
+       "t:4:1: Tag 2: 08:00-09:00 fehlt\n"},
+      {"one day kind as before", table + "1-6,H 00:00-24:00 60\n",
+       "t:4:1: Tag 7: 00:00-24:00 fehlt\n"},
+  });
+  // The carriers declared as the lines mean them.
+  const std::vector<File> files = {
+      {"t", kHead + "carrier callnet 010 19 \"CallNet\"\n"
+                    "carier x 01020 \"X\"\n"}};
+  const Reading reading = read(files);
+  const TariffTables& tables = *reading.tables;
+  const std::int16_t callnet = find_carrier(tables, "callnet");
+  ASSERT_GE(callnet, 0);
+  EXPECT_STREQ(tables.carriers[callnet].prefix.data(), "01019");
+  EXPECT_STREQ(tables.carriers[callnet].name.data(), "CallNet");
+  ASSERT_GE(find_carrier(tables, "x"), 0);
+  EXPECT_STREQ(tables.carriers[find_carrier(tables, "x")].prefix.data(),
+               "01020");
+}
+
+// A price that is surely a slip, Pfennig written for Mark, is a warning:
+// listed when no file has an error, the first of a line only.
+TEST(TariffFile, WarningsOfPrices) {
+  const std::string minutes = kCarrierX + "table city minutes 60/60\n";
+  const std::string euro_minutes =
+      kHead + "carrier x 01019\nperiod 01.01.2002 x EUR\n" +
+      "table city minutes 60/60\n";
+  expect_cases({
+      {"Pfennig a minute", minutes + "1-7,H 00:00-24:00 19\n",
+       "t:5:19: Warnung: 19 DM je Minute, gemeint 0.19?\n"},
+      {"the number as written, the suggestion with its decimals",
+       euro_minutes + "1-7,H 00:00-24:00 4.90\n",
+       "t:5:19: Warnung: 4.90 EUR je Minute, gemeint 0.049?\n"},
+      {"at least two decimals", minutes + "1-7,H 00:00-24:00 150\n",
+       "t:5:19: Warnung: 150 DM je Minute, gemeint 1.50?\n"},
+      {"5 DM a minute is no slip", minutes + "1-7,H 00:00-24:00 5\n", ""},
+      {"5.000001 DM a minute is", minutes + "1-7,H 00:00-24:00 5.000001\n",
+       "t:5:19: Warnung: 5.000001 DM je Minute, gemeint 0.05000001?\n"},
+      {"2.50 EUR a minute is no slip",
+       euro_minutes + "1-7,H 00:00-24:00 2.50\n", ""},
+      {"2.51 EUR a minute is", euro_minutes + "1-7,H 00:00-24:00 2.51\n",
+       "t:5:19: Warnung: 2.51 EUR je Minute, gemeint 0.0251?\n"},
+      {"a unit", kCarrierX + "table city units 12\n" + kAllDay,
+       "t:4:18: Warnung: 12 DM je Einheit, gemeint 0.12?\n"},
+      {"1 DM a unit is no slip", kCarrierX + "table city units 1\n" + kAllDay,
+       ""},
+      {"0.51 EUR a unit is",
+       kHead + "carrier x 01019\nperiod 01.01.2002 x EUR\n" +
+           "table city units 0.51\n" + kAllDay,
+       "t:4:18: Warnung: 0.51 EUR je Einheit, gemeint 0.0051?\n"},
+      {"a fee", kCarrierX + "table city units 0.12 fee 20\n" + kAllDay,
+       "t:4:27: Warnung: 20 DM je Verbindung, gemeint 0.20?\n"},
+      {"the first of a line from the left",
+       kCarrierX + "table city units 12 fee 20\n" + kAllDay,
+       "t:4:18: Warnung: 12 DM je Einheit, gemeint 0.12?\n"},
+      {"the first cell of a row",
+       kCarrierX + "table city,region50,fern minutes 60/60\n" +
+           "1-7,H 00:00-24:00 0.1 19 25\n",
+       "t:5:23: Warnung: 19 DM je Minute, gemeint 0.19?\n"},
+      {"the lengths of units are no prices",
+       kCarrierX + kCity + "1-7,H 00:00-24:00 3600\n", ""},
+      {"with an error, the errors alone",
+       minutes + "1-7,H 00:00-24:00 19\nperod\n",
+       "t:6:1: unbekanntes Wort 'perod', gemeint 'period'?\n"},
+  });
+  // Twenty listed, then the count; the file still reads without an error.
+  const auto periods = [](int count) {
+    std::string text = kHead + "carrier x 01019\n";
+    for (int i = 0; i < count; ++i) {
+      text += "period 01.01." + std::to_string(1960 + i) + " x DM\n" +
+              "table city units 0.12 fee 6\n" + kAllDay;
+    }
+    return text;
+  };
+  const std::string many = periods(22);
+  std::string twenty;
+  for (int i = 0; i < 20; ++i) {
+    twenty += "t:" + std::to_string(4 + 3 * i) +
+              ":27: Warnung: 6 DM je Verbindung, gemeint 0.06?\n";
+  }
+  const std::vector<File> files = {{"t", many}};
+  TariffMessages messages;
+  const auto tables = std::make_unique<TariffTables>();
+  EXPECT_TRUE(read_tariff_file(many, "t", *tables, messages));
+  EXPECT_EQ(messages.count, 0);
+  EXPECT_EQ(messages.warning_count, 22);
+  EXPECT_EQ(read(files).written, twenty + "... und 2 weitere Warnungen\n");
+  const std::vector<File> one_more = {{"t", periods(21)}};
+  EXPECT_EQ(read(one_more).written, twenty + "... und 1 weitere Warnung\n");
 }
 
 TEST(TariffFile, ZonesCarriersAndPeriods) {
@@ -305,7 +329,9 @@ TEST(TariffFile, ZonesCarriersAndPeriods) {
       {"carrier twice", kHead + "carrier x 01019\ncarrier X 01020\n",
        "t:3:9: Anbieter schon in Zeile 2\n"},
       {"carrier of the built-in text", kHead + "carrier telekom 01033\n",
-       "t:2:9: Anbieter schon in eingebaut:3\n"},
+       "t:2:9: Anbieter schon in eingebaut:3 (der eingebaute Text gilt immer; "
+       "eine eigene Datei nennt nur neue Anbieter und Perioden, Vorlage: "
+       "kalvor --tariff-template)\n"},
       {"prefix twice", kHead + "carrier x 01019\ncarrier y 01019\n",
        "t:3:11: Vorwahl 01019 schon bei 'x'\n"},
       {"a prefix of another is allowed",
@@ -351,7 +377,9 @@ TEST(TariffFile, ZonesCarriersAndPeriods) {
            "table city,region50,region200,fern units 0.12\n" +
            kAllDay,
        "t:2:8: Periode telekom 01.01.1999 schon in eingebaut:" +
-           std::to_string(builtin_line("period 01.01.1999")) + "\n"},
+           std::to_string(builtin_line("period 01.01.1999")) +
+           " (der eingebaute Text gilt immer; eine eigene Datei nennt nur neue "
+           "Anbieter und Perioden, Vorlage: kalvor --tariff-template)\n"},
       {"a period before the built-in text's first",
        kHead +
            "period 01.01.1990 telekom DM\n"
@@ -421,145 +449,12 @@ TEST(TariffFile, BlocksAndPlaces) {
        kCarrierX + "table city units x\n" + kAllDay +
            "table region50 units 0.12\nW 00:00-24:00 60\n",
        "t:4:18: Zahl erwartet, 'x' gefunden\n"
-       "t:6:1: Tag 6: 00:00-24:00 fehlt\n"
-       "t:6:1: Tag 7: 00:00-24:00 fehlt\n"
-       "t:6:1: Tag H: 00:00-24:00 fehlt\n"},
+       "t:6:1: Tag 6-7,H: 00:00-24:00 fehlt\n"},
       {"a carrier line with a fault declares nothing",
        kHead + "carrier x 0101x\nperiod 01.01.2000 x DM\n",
        "t:2:11: Vorwahl nur aus 3-8 Ziffern\n"
        "t:3:19: unbekannter Anbieter 'x'\n"},
   });
-}
-
-TEST(TariffFile, Bytes) {
-  expect_cases({
-      {"byte above ASCII", kHead + "carrier x 01019 \xA4\n",
-       "t:2:17: Zeichen außerhalb ASCII (0xA4)\n"},
-      {"byte inside a word, where a token is missing",
-       kHead + "period 01.02.2000 telekom D\x84\n",
-       "t:2:28: Zeichen außerhalb ASCII (0x84)\n"},
-      {"NUL", kHead + std::string("carrier x\0 01019\n", 17),
-       "t:2:10: Zeichen außerhalb ASCII (0x00)\n"},
-      {"NUL in a comment", kHead + std::string("; a\0b\n", 6),
-       "t:2:4: Zeichen außerhalb ASCII (0x00)\n"},
-      {"a token missing before a comment with a fault",
-       kHead + "period 01.02.2000 telekom ; \x01\n",
-       "t:2:26: Währung erwartet (DM oder EUR)\n"},
-      {"a fault to the left first", kHead + "perod \xA4\n",
-       "t:2:1: unbekanntes Wort 'perod'\n"},
-      {"carriage return inside a line", kHead + "carrier x\r01019\n",
-       "t:2:10: Zeichen außerhalb ASCII (0x0D)\n"},
-      {"a line of 255 bytes", kHead + ";" + std::string(254, 'x') + "\n", ""},
-      {"a line of 256 bytes", kHead + ";" + std::string(255, 'x') + "\n",
-       "t:2:256: Zeile zu lang\n"},
-      {"a table line too long still opens its table",
-       kCarrierX + "table city units 0.12 ;" + std::string(240, 'x') + "\n" +
-           kAllDay + "W 00:00-24:00 60\n",
-       "t:4:256: Zeile zu lang\n"
-       "t:6:3: Tag 1 00:00-24:00 schon in Zeile 5\n"},
-      {"Ctrl-Z ends the file", kCarrierX + kCity + kAllDay + "\x1A" + "perod\n",
-       ""},
-      {"no line end at the end", kCarrierX + kCity + "1-7,H 00:00-24:00 60",
-       ""},
-      {"a carriage return at the end",
-       kCarrierX + kCity + "1-7,H 00:00-24:00 60\r", ""},
-  });
-}
-
-TEST(TariffFile, MessagesInCodePage437) {
-  const std::vector<File> files = {
-      {"t", kHead + "period 01.02.2000 telekom\n"}};
-  Reading reading = read(files);
-  kalvor_test::Capture out;
-  write_tariff_messages(reading.messages, Output(out.file()));
-  EXPECT_EQ(out.text(), "t:2:26: W\x84hrung erwartet (DM oder EUR)\n");
-}
-
-TEST(TariffFile, ThreeFaultsInLineOrder) {
-  // The period's end check is made after the lines in it, but listed at its
-  // line.
-  const std::vector<File> files = {
-      {"t", kCarrierX + kCity + "W 00:00-24:00 6x\n" +
-                "1-7,H 00:00-24:00 60 60\n" + "period 01.02.2000 x DM\n" +
-                kCity + kAllDay + "holidays none\n"}};
-  EXPECT_EQ(read(files).written,
-            "t:5:15: Zahl erwartet, '6x' gefunden\n"
-            "t:6:24: 1 Wert erwartet, 2 gefunden\n"
-            "t:10:1: 'holidays' vor der ersten Tabelle\n");
-  const std::vector<File> deferred = {{"t", kCarrierX + "W 00:00-24:00 60\n" +
-                                                "period 01.02.2000 x DM\n" +
-                                                kCity + kAllDay}};
-  EXPECT_EQ(read(deferred).written,
-            "t:3:1: Periode ohne Tabelle\n"
-            "t:4:1: Zeile ohne 'table'\n");
-}
-
-TEST(TariffFile, TwentyShownThenTheCount) {
-  std::string many = kHead;
-  for (int i = 0; i < 25; ++i) many += "perod\n";
-  std::string expected;
-  for (int i = 0; i < 20; ++i) {
-    expected += "t:" + std::to_string(i + 2) + ":1: unbekanntes Wort 'perod'\n";
-  }
-  const std::vector<File> files = {{"t", many}};
-  EXPECT_EQ(read(files).written, expected + "... und 5 weitere Fehler\n");
-  const std::vector<File> one_more = {{"t", many.substr(0, 15 + 21 * 6)}};
-  EXPECT_EQ(read(one_more).written, expected + "... und 1 weiterer Fehler\n");
-
-  // A message made later for an earlier line takes its place among the
-  // twenty, and the last one goes.
-  std::string late = kCarrierX;
-  for (int i = 0; i < 25; ++i) late += "W 00:00-24:00 60\n";
-  late += "period 01.02.2000 x DM\n" + kCity + kAllDay;
-  std::string shown = "t:3:1: Periode ohne Tabelle\n";
-  for (int i = 0; i < 19; ++i) {
-    shown += "t:" + std::to_string(i + 4) + ":1: Zeile ohne 'table'\n";
-  }
-  const std::vector<File> later = {{"t", late}};
-  const Reading reading = read(later);
-  EXPECT_EQ(reading.written, shown + "... und 6 weitere Fehler\n");
-  EXPECT_EQ(reading.messages.count, 26);
-}
-
-TEST(TariffFile, PlacesInOtherFiles) {
-  const std::vector<File> files = {
-      {"a.tarif", kCarrierX + kCity + kAllDay},
-      {"b.tarif", kHead +
-                      "carrier telekom 01033\ncarrier X 01020\n"
-                      "period 01.01.2000 x DM\n" +
-                      kCity + kAllDay},
-  };
-  EXPECT_EQ(read(files).written,
-            "b.tarif:2:9: Anbieter schon in eingebaut:3\n"
-            "b.tarif:3:9: Anbieter schon in a.tarif:2\n"
-            "b.tarif:4:8: Periode x 01.01.2000 schon in a.tarif:3\n");
-  // The same name read twice is two files.
-  const std::vector<File> twice = {{"a", kCarrierX + kCity + kAllDay},
-                                   {"a", kCarrierX + kCity + kAllDay}};
-  EXPECT_EQ(read(twice).written,
-            "a:2:9: Anbieter schon in a:2\n"
-            "a:3:8: Periode x 01.01.2000 schon in a:3\n");
-}
-
-TEST(TariffFile, CrLfReadsAsLf) {
-  const std::string faulty = kCarrierX + "W 00:00-24:00 60\n" + kCity +
-                             "1-7,H 00:00-24:00 6x ; note\n" +
-                             "period 01.02.2000 x DM\n" + kCity + kAllDay;
-  for (const std::string& text :
-       {std::string(builtin_tariff_text()),
-        std::string(kalvor_test::firsttel_tarif()), faulty}) {
-    std::string dos;
-    for (const char c : text) {
-      if (c == '\n') dos += '\r';
-      dos += c;
-    }
-    const std::vector<File> lf = {{"t", text}};
-    const std::vector<File> crlf = {{"t", dos}};
-    const Reading unix_reading = read(lf);
-    const Reading dos_reading = read(crlf);
-    EXPECT_EQ(dos_reading.written, unix_reading.written);
-    EXPECT_EQ(dump(*dos_reading.tables), dump(*unix_reading.tables));
-  }
 }
 
 TEST(TariffFile, ExamplesReadWithoutAMessage) {
@@ -568,6 +463,7 @@ TEST(TariffFile, ExamplesReadWithoutAMessage) {
       {"euro-2002.tarif", std::string(kalvor_test::euro_2002_tarif())}};
   const Reading reading = read(files);
   EXPECT_EQ(reading.written, "");
+  EXPECT_EQ(reading.messages.warning_count, 0);
   const TariffTables& tables = *reading.tables;
 
   const std::int16_t firsttel = find_carrier(tables, "FirstTel");
@@ -635,37 +531,6 @@ TEST(TariffFile, CellsInTheOrderTheTableNamesZones) {
   EXPECT_EQ(table->banding, Banding::kFirst);
   EXPECT_EQ(tables.rows[table->first_row].cells,
             (std::array<std::int64_t, 4>{1000001, 0, 0, 250000}));
-}
-
-TEST(TariffFile, Holidays) {
-  const std::vector<File> files = {
-      {"t", kCarrierX +
-                "holidays standard +24.12 -26.12.1999 +29.02 -01.05 "
-                "+01.05.2001\n" +
-                kCity + kAllDay + "period 01.01.2010 x DM\nholidays none\n" +
-                kCity + kAllDay}};
-  const Reading reading = read(files);
-  ASSERT_EQ(reading.written, "");
-  const TariffTables& tables = *reading.tables;
-  const std::int16_t x = find_carrier(tables, "x");
-  const RatePeriod& period = *find_period(tables, x, {1, 1, 2000});
-  const struct {
-    CallDate date;
-    bool holiday;
-  } cases[] = {
-      {{24, 12, 2000}, true}, {{26, 12, 1999}, false}, {{26, 12, 2000}, true},
-      {{29, 2, 2000}, true},  {{28, 2, 2001}, false},  {{1, 5, 2000}, false},
-      {{1, 5, 2001}, true},   {{23, 4, 2000}, true},   {{31, 12, 2000}, false},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(is_period_holiday(period, c.date), c.holiday)
-        << c.date.day << "." << c.date.month << "." << c.date.year;
-  }
-  EXPECT_EQ(day_kind_in(period, {23, 4, 2000}), kHolidayKind);  // Easter
-  EXPECT_EQ(day_kind_in(period, {22, 4, 2000}), 5);             // Saturday
-  const RatePeriod& none = *find_period(tables, x, {1, 1, 2010});
-  EXPECT_FALSE(is_period_holiday(none, {25, 12, 2010}));
-  EXPECT_EQ(day_kind_in(none, {25, 12, 2010}), 5);
 }
 
 // ----- Limits.
@@ -767,6 +632,7 @@ TEST(TariffFile, RowsOfAllTables) {
 TEST(BuiltinTariff, ReadsWithoutAMessage) {
   const Reading reading = read({});
   EXPECT_EQ(reading.messages.count, 0);
+  EXPECT_EQ(reading.messages.warning_count, 0);
   EXPECT_EQ(reading.tables->carrier_count, 1);
   EXPECT_EQ(reading.tables->period_count, 5);
   EXPECT_EQ(builtin_line("carrier telekom - \"Deutsche Telekom\""), 3);
@@ -906,53 +772,6 @@ TEST(BuiltinTariff, CellByCellTheManualsTables) {
       }
     }
     EXPECT_EQ(zones_seen, 4) << p.table;
-  }
-}
-
-// The period of a date, from its first day to the day before the next, and
-// the kinds of day it gives.
-TEST(BuiltinTariff, PeriodsAndKindsOfDay) {
-  const Reading reading = read({});
-  const TariffTables& tables = *reading.tables;
-  const struct {
-    CallDate date;
-    int first_year;  // of the period found; 0 for none
-    int first_month;
-  } periods[] = {
-      {{31, 12, 1995}, 0, 0},    {{1, 1, 1996}, 1996, 1},
-      {{30, 6, 1996}, 1996, 1},  {{1, 7, 1996}, 1996, 7},
-      {{28, 2, 1998}, 1996, 7},  {{1, 3, 1998}, 1998, 3},
-      {{31, 3, 1998}, 1998, 3},  {{1, 4, 1998}, 1998, 4},
-      {{31, 12, 1998}, 1998, 4}, {{1, 1, 1999}, 1999, 1},
-      {{31, 12, 9999}, 1999, 1}, {{1, 1, 1}, 0, 0},
-  };
-  for (const auto& c : periods) {
-    const RatePeriod* period = find_period(tables, 0, c.date);
-    EXPECT_EQ(period != nullptr ? period->first_day.year : 0, c.first_year)
-        << c.date.day << "." << c.date.month << "." << c.date.year;
-    if (period != nullptr) {
-      EXPECT_EQ(period->first_day.month, c.first_month);
-    }
-  }
-  const RatePeriod& period = *find_period(tables, 0, {1, 1, 1999});
-  const struct {
-    CallDate date;
-    int kind;
-  } days[] = {
-      {{9, 1, 1996}, 1},              // a Tuesday
-      {{13, 1, 1996}, 5},             // Saturday
-      {{14, 1, 1996}, 6},             // Sunday
-      {{7, 4, 1996}, kHolidayKind},   // Easter Sunday
-      {{26, 5, 1996}, kHolidayKind},  // Whit Sunday
-      {{27, 5, 1996}, kHolidayKind},  // Whit Monday
-      {{24, 12, 1996}, 1},            // not a holiday
-      {{31, 12, 1996}, 1},
-      {{26, 12, 1998}, kHolidayKind},  // a Saturday
-      {{3, 10, 1999}, kHolidayKind},   // a Sunday
-  };
-  for (const auto& c : days) {
-    EXPECT_EQ(day_kind_in(period, c.date), c.kind)
-        << c.date.day << "." << c.date.month << "." << c.date.year;
   }
 }
 

@@ -115,7 +115,8 @@ std::size_t read_whole(Stream& file, const char* name, char* text,
 }
 
 // Reads the built-in tariff text and the tariff files into `run`. Returns 0
-// when they gave no message, else 1 after listing them on `errors`.
+// when they gave no error, after listing their warnings on `errors`, else 1
+// after listing the errors there.
 int read_tariffs(const LongOptions& options, TariffRun& run, Stream& file,
                  const Output& open_messages, const Output& errors) {
   read_tariff_file(builtin_tariff_text(), kBuiltinTariffName, run.tables,
@@ -127,9 +128,8 @@ int read_tariffs(const LongOptions& options, TariffRun& run, Stream& file,
     read_tariff_file(std::string_view(run.text.data(), length), name,
                      run.tables, run.messages);
   }
-  if (run.messages.count == 0) return 0;
   write_tariff_messages(run.messages, errors);
-  return 1;
+  return run.messages.count == 0 ? 0 : 1;
 }
 
 // --show-tariff: the built-in text as compiled in, then each file after a
