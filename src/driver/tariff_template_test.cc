@@ -41,6 +41,7 @@ TEST(TariffTemplate, ReadsWithoutAMessageAfterTheBuiltInText) {
   const std::int16_t periods = tables->period_count;
   EXPECT_TRUE(read_tariff_file(text, "meine.tarif", *tables, messages));
   EXPECT_EQ(messages.count, 0);
+  EXPECT_EQ(messages.warning_count, 0);
 
   // One carrier with a prefix and one period of it, from 1998 on.
   ASSERT_EQ(tables->carrier_count, carriers + 1);
