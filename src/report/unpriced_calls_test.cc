@@ -1,0 +1,3 @@
+#include "report/unpriced_calls.h"
+
+#include "gtest/gtest.h"
