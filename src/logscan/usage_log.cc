@@ -133,7 +133,7 @@ struct Scan {
       if (!options.quiet) report(kMissingEntry, name, {});
       if (unpriced != nullptr) {
         missing_length = std::min(name.size(), missing_name.size());
-        std::memcpy(missing_name.data(), name.data(), missing_length);
+        std::copy_n(name.begin(), missing_length, missing_name.begin());
         missing.date = call.date;
         missing.start = call.start;
         missing.state = state;

@@ -57,6 +57,7 @@ void count_unpriced(UnpricedCalls& table, std::string_view name,
     } else {
       row = &table.rows[static_cast<std::size_t>(table.count++)];
       table.index[slot] = table.count;
+      *row = UnpricedRow{};
       put_cut(row->name, name);
       put_cut(row->reason, reason);
     }
