@@ -260,8 +260,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       {"Koeln", "01070 0221", 2}};
   for (const auto& s : stations) {
     DirectoryEntry& entry = directory.entries[directory.count++];
-    // Dialled through a prefix that no carrier declares.
-    if (call_by_call_prefix(s.number)[0] != '\0') entry.carrier = kNoCarrier;
+    // Dialled through a prefix that no carrier declares, as the tables of
+    // --dated give it.
+    if (dated && call_by_call_prefix(s.number)[0] != '\0') {
+      entry.carrier = kNoCarrier;
+    }
     std::strncpy(entry.name.data(), s.name, entry.name.size() - 1);
     std::strncpy(entry.number.data(), s.number, entry.number.size() - 1);
     entry.zone = s.zone;

@@ -100,9 +100,16 @@ TEST(Unpriced, EveryKeinTarifSaysWhy) {
                    "Koeln Lang                30.02  11.00-11.10  Z:2  G:  "
                    "29 = DM   6.67"}))
       << hex_dump(dated.out);
-  // With --csv on standard error, in UTF-8, and said with /i too.
+  // With --csv on standard error, in UTF-8, and said with /i too; the call
+  // of no date as Telekom's, as without a carrier.
   const RunResult csv = kalvor_test::run_kalvor(
       dir.path(), {"--csv", "/i", "--tariff=carriers.tarif"}, kToday);
+  EXPECT_EQ(csv.out,
+            "date,start,end,seconds,name,number,zone,units,dm,carrier\n"
+            "1999-12-16,17:58:30,18:01:10,160,Berlin Telekom,030 9876543,2,7,"
+            "0.840000,telekom\n"
+            "1999-02-30,11:00:00,11:10:00,600,Koeln Lang,01070 0221 123456,2,"
+            "29,6.670000,telekom\n");
   EXPECT_EQ(csv.err,
             "Kein Tarif f\xC3\xBCr: 'Berlin Online' (firsttel erst ab "
             "01.12.1999)\n"

@@ -182,7 +182,6 @@ CallByCallPrefix call_by_call_prefix(const char* number) {
     digits[count++] = *n;
     while (is_blank(n[1])) ++n;
   }
-  digits[count] = '\0';
   const std::string_view seen(digits.data(), count);
   std::size_t length = 0;
   if (seen.size() >= 5 && seen.substr(0, 3) == "010" && seen[3] != '0') {

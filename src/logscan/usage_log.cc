@@ -195,9 +195,15 @@ struct Scan {
     }
     const auto place =
         static_cast<std::int16_t>(entry - directory.entries.data());
+    // Priced by the report's tariff, as without a carrier: a date or a time
+    // that is not one.
+    const std::int16_t carrier =
+        entry->carrier != kNoCarrier
+            ? entry->carrier
+            : find_default_carrier(*options.tariff.dated);
     record_call(outputs, {entry, place, call.date, call.start, call.end,
                           call_seconds(call.start, call.end), zone,
-                          charge.units, charge.money, entry->carrier});
+                          charge.units, charge.money, carrier});
     last = charge;
   }
 
