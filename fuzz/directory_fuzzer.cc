@@ -86,5 +86,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                (!has_exact(directory, name) &&
                 printable(found->name.data()) == name));
   }
+  // The carriers by the numbers' digits, blanks passed over: the rest is
+  // the number's own end, and a call-by-call prefix without a carrier is one
+  // of 5 or 6 digits after 010.
+  CarrierTable carriers;
+  const char* const kPrefixes[] = {"0101", "01019", "01039"};
+  for (const char* digits : kPrefixes) {
+    CarrierPrefix& prefix =
+        carriers.prefixes[static_cast<std::size_t>(carriers.count)];
+    std::strcpy(prefix.digits.data(), digits);
+    prefix.carrier = ++carriers.count;
+  }
+  for (std::int16_t i = 0; i < directory.count; ++i) {
+    const DirectoryEntry& entry = directory.entries[static_cast<std::size_t>(i)];
+    const char* number = entry.number.data();
+    const NumberCarrier dialled = carrier_of_number(carriers, number);
+    FUZZ_CHECK(dialled.rest >= number &&
+               dialled.rest <= number + std::strlen(number));
+    FUZZ_CHECK(dialled.carrier >= kNoCarrier && dialled.carrier <= 3);
+    const std::string prefix = call_by_call_prefix(number).data();
+    FUZZ_CHECK(prefix.empty() || prefix.rfind("010", 0) == 0);
+    FUZZ_CHECK(prefix.empty() || prefix.size() == (prefix[3] == '0' ? 6u : 5u));
+    // Without a carrier's prefix, the whole number, by its call-by-call
+    // prefix or the default carrier.
+    if (dialled.carrier <= 0) {
+      FUZZ_CHECK(dialled.rest == number);
+      FUZZ_CHECK((dialled.carrier == kNoCarrier) == !prefix.empty());
+    }
+  }
+  give_carriers(directory, zones, carriers);
   return 0;
 }

@@ -7,7 +7,8 @@
 // CSV's units and money and the summary must add up to the report's
 // counters. The second scan also writes the page, which libxml2 must read as
 // well-formed XML, and whose station names must be the entries' names in
-// UTF-8.
+// UTF-8. Both count the calls that nothing priced, in a table of their own:
+// the same rows in both, at most 300 and one for the rest on the page.
 #include <iconv.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -27,6 +28,7 @@
 #include "report/csv_writer.h"
 #include "report/html_page.h"
 #include "report/summary.h"
+#include "report/unpriced_calls.h"
 
 namespace {
 
@@ -178,15 +180,28 @@ std::int64_t check_names(xmlNode* table, int column,
   return rows;
 }
 
-// Finds the tables of stations and calls under `node`.
+// The rows of the body of `table`.
+std::int64_t body_rows(xmlNode* table) {
+  xmlNode* body = element_child(table, 1);
+  FUZZ_CHECK(body != nullptr);
+  std::int64_t rows = 0;
+  for (xmlNode* row = body->children; row != nullptr; row = row->next) {
+    if (row->type == XML_ELEMENT_NODE) ++rows;
+  }
+  return rows;
+}
+
+// Finds the tables of stations, calls and unpriced calls under `node`.
 void find_tables(xmlNode* node, const std::set<std::string>& names,
-                 std::int64_t& stations, std::int64_t& calls) {
+                 std::int64_t& stations, std::int64_t& calls,
+                 std::int64_t& unpriced) {
   for (; node != nullptr; node = node->next) {
     if (node->type != XML_ELEMENT_NODE) continue;
     const std::string id = id_of(node);
     if (id == "stations") stations = check_names(node, 0, names);
     if (id == "calls") calls = check_names(node, 4, names);
-    find_tables(node->children, names, stations, calls);
+    if (id == "unpriced") unpriced = body_rows(node);
+    find_tables(node->children, names, stations, calls, unpriced);
   }
 }
 
@@ -241,9 +256,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       {"Box", "1,\"\x81\xDB\"\n", 0},
       {"Fern", "\r\x01\x7F\xFF", 2},
       {"A", "", 1},
-      {"Lang Lang Lang Lang Lang Lang1", "012345678901234567890", 2}};
+      {"Lang Lang Lang Lang Lang Lang1", "012345678901234567890", 2},
+      {"Koeln", "01070 0221", 2}};
   for (const auto& s : stations) {
     DirectoryEntry& entry = directory.entries[directory.count++];
+    // Dialled through a prefix that no carrier declares, as the tables of
+    // --dated give it.
+    if (dated && call_by_call_prefix(s.number)[0] != '\0') {
+      entry.carrier = kNoCarrier;
+    }
     std::strncpy(entry.name.data(), s.name, entry.name.size() - 1);
     std::strncpy(entry.number.data(), s.number, entry.number.size() - 1);
     entry.zone = s.zone;
@@ -254,6 +275,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
 
   UnitStatistics stats[2];
   Summary summary[2];
+  // Big: kept from one input to the next, and emptied.
+  static UnpricedCalls unpriced[2];
   Capture text[2];
   Capture csv;
   CsvWriter csv_writer;
@@ -267,6 +290,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     CallOutputs outputs{stats[pass]};
     outputs.list = list ? &out : nullptr;
     outputs.summary = &summary[pass];
+    unpriced[pass].count = 0;
+    unpriced[pass].index.fill(0);
+    unpriced[pass].spill = {};
+    summary[pass].unpriced = &unpriced[pass];
     if (pass == 1) {
       csv_writer.money_places = dated ? 3 : 2;
       start_csv(csv_writer, csv.file(), directory);
@@ -342,10 +369,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   FUZZ_CHECK(document != nullptr);
   std::int64_t station_rows = -1;
   std::int64_t call_rows = -1;
+  std::int64_t unpriced_rows = -1;
   find_tables(xmlDocGetRootElement(document), station_names, station_rows,
-              call_rows);
+              call_rows, unpriced_rows);
   xmlFreeDoc(document);
   FUZZ_CHECK(station_rows == stations_called);
+  FUZZ_CHECK(unpriced[0].count == unpriced[1].count);
+  for (std::int16_t i = 0; i < unpriced[0].count; ++i) {
+    const UnpricedRow& a = unpriced[0].rows[static_cast<std::size_t>(i)];
+    const UnpricedRow& b = unpriced[1].rows[static_cast<std::size_t>(i)];
+    FUZZ_CHECK(std::strcmp(a.name.data(), b.name.data()) == 0 &&
+               std::strcmp(a.reason.data(), b.reason.data()) == 0 &&
+               a.calls == b.calls && a.seconds == b.seconds);
+  }
+  const std::int64_t shown_unpriced =
+      std::min<std::int64_t>(unpriced[1].count, kShownUnpriced) +
+      (unpriced[1].count > static_cast<std::int16_t>(kShownUnpriced) ? 1 : 0);
+  FUZZ_CHECK(unpriced_rows == (unpriced[1].count > 0 ? shown_unpriced : -1));
   FUZZ_CHECK(call_rows == (list ? page.calls : -1));
   return 0;
 }

@@ -96,7 +96,10 @@ TEST(Tariff, ACarrierByTheMinuteWithAFee) {
     const RunResult csv = kalvor_test::run_kalvor(
         dir.path(), {"--csv", "--tariff", "firsttel.tarif"}, to_file);
     EXPECT_EQ(csv.exit_code, 0) << c.label << csv.err;
-    EXPECT_EQ(csv.err, "Kein Tarif f\xC3\xBCr: 'Berlin Online'\n") << c.label;
+    EXPECT_EQ(csv.err,
+              "Kein Tarif f\xC3\xBCr: 'Berlin Online' (firsttel erst ab "
+              "01.12.1999)\n")
+        << c.label;
     const std::string written = dir.read("calls.csv");
     EXPECT_EQ(written.substr(0, written.find('\n')),
               "date,start,end,seconds,name,number,zone,units,dm,carrier")
@@ -117,7 +120,8 @@ TEST(Tariff, ACarrierByTheMinuteWithAFee) {
                   "\n"
                   "Berlin Telekom            15.12  17.58-18.01  Z:2  G:   7 "
                   "= DM   0.84\n"
-                  "Kein Tarif f\x81r: 'Berlin Online'")
+                  "Kein Tarif f\x81r: 'Berlin Online' (firsttel erst ab "
+                  "01.12.1999)")
         << c.label << "\n"
         << hex_dump(listed.out);
   }
@@ -130,7 +134,9 @@ TEST(Tariff, ThePageNamesTheCarriers) {
   const RunResult page = kalvor_test::run_kalvor(
       example("tarif"), {"--html", "/l", "--tariff", "firsttel.tarif"}, today);
   EXPECT_EQ(page.exit_code, 0) << page.err;
-  EXPECT_EQ(page.err, "Kein Tarif f\xC3\xBCr: 'Berlin Online'\n");
+  EXPECT_EQ(page.err,
+            "Kein Tarif f\xC3\xBCr: 'Berlin Online' (firsttel erst ab "
+            "01.12.1999)\n");
   const std::string& html = page.out;
   EXPECT_NE(html.find("<th>Zone</th><th>Einheiten</th><th>DM</th>"
                       "<th>Anbieter</th></tr>"),
@@ -290,12 +296,13 @@ TEST(Tariff, CarrierByTheLongestPrefix) {
   TempDir dir;
   kalvor_test::write_dialect_run(
       dir, "TELIX", kStuttgart,
-      {{"Lang", "01019 030 1"}, {"Kurz", "0101 9030 1"}, {"Ohne", "030 1"},
-       {"Ortsnetz", "01019 6851234"}},
+      {{"Lang", "01019 030 1"}, {"Kurz", "0101 8030 1"}, {"Ohne", "030 1"},
+       {"Ortsnetz", "01019 6851234"}, {"Lang mit Leerzeichen", "0101 9030 1"}},
       {{"99-12-15", "10:00:00", "10:01:00", "Lang"},
        {"99-12-15", "10:00:00", "10:01:00", "Kurz"},
        {"99-12-15", "10:00:00", "10:01:00", "Ohne"},
-       {"99-12-15", "10:00:00", "10:01:00", "Ortsnetz"}});
+       {"99-12-15", "10:00:00", "10:01:00", "Ortsnetz"},
+       {"99-12-15", "10:00:00", "10:01:00", "Lang mit Leerzeichen"}});
   dir.write("two.tarif",
             "kalvor-tarif 1\n"
             "carrier kurz 0101\n"
@@ -313,12 +320,16 @@ TEST(Tariff, CarrierByTheLongestPrefix) {
             (std::vector<std::string>{
                 "1999-12-15,10:00:00,10:01:00,60,Lang,01019 030 1,2,0,"
                 "0.050000,lang",
-                "1999-12-15,10:00:00,10:01:00,60,Kurz,0101 9030 1,0,0,"
+                "1999-12-15,10:00:00,10:01:00,60,Kurz,0101 8030 1,0,0,"
                 "0.010000,kurz",
                 "1999-12-15,10:00:00,10:01:00,60,Ohne,030 1,2,4,0.480000,"
                 "telekom",
                 "1999-12-15,10:00:00,10:01:00,60,Ortsnetz,01019 6851234,0,0,"
-                "0.020000,lang"}))
+                "0.020000,lang",
+                // The number's digits with the blanks between them passed
+                // over: 01019, then 030 1.
+                "1999-12-15,10:00:00,10:01:00,60,Lang mit Leerzeichen,"
+                "0101 9030 1,2,0,0.050000,lang"}))
       << csv.out;
 }
 

@@ -66,8 +66,9 @@ std::string encode(Format format, const std::vector<Station>& stations,
   return file;
 }
 
-bool parse_list(const std::string& text, std::vector<Station>& stations,
-                std::string& error) {
+bool parse_list(const std::string& text, Format format,
+                std::vector<Station>& stations, std::string& error) {
+  const Layout& layout = format == Format::kTelix ? kTelix : kTelemate;
   std::istringstream lines(text);
   std::string line;
   for (int number = 1; std::getline(lines, line); ++number) {
@@ -80,6 +81,17 @@ bool parse_list(const std::string& text, std::vector<Station>& stations,
         !unescape(line.substr(bar + 1), station.number)) {
       error = "line " + std::to_string(number) + ": expected name|number";
       return false;
+    }
+    const auto longer = [&](const char* field, std::size_t width) {
+      error = "line " + std::to_string(number) + ": " + field +
+              " longer than " + std::to_string(width) + " bytes";
+      return false;
+    };
+    if (station.name.size() > layout.name_width) {
+      return longer("name", layout.name_width);
+    }
+    if (station.number.size() > layout.number_width) {
+      return longer("number", layout.number_width);
     }
     stations.push_back(station);
   }

@@ -22,10 +22,13 @@ std::string encode(Format format, const std::vector<Station>& stations);
 std::string encode(Format format, const std::vector<Station>& stations,
                    int header_count);
 
-// Reads "name|number" lines; "#" starts a comment line, and \xHH in a field
-// stands for the byte HH. False with a message in `error` on a bad line.
-bool parse_list(const std::string& text, std::vector<Station>& stations,
-                std::string& error);
+// Reads "name|number" lines for a directory of `format`; "#" starts a
+// comment line, and \xHH in a field stands for the byte HH. False with a
+// message in `error` on a bad line: "line 4: expected name|number", or
+// "line 4: name longer than 25 bytes" ("number longer than 17 bytes") for a
+// field that its record cannot hold whole.
+bool parse_list(const std::string& text, Format format,
+                std::vector<Station>& stations, std::string& error);
 
 }  // namespace fonwrite
 

@@ -20,16 +20,16 @@ int main(int argc, char** argv) {
   }
   std::ostringstream text;
   text << input.rdbuf();
+  const fonwrite::Format kind = format == "telix"
+                                   ? fonwrite::Format::kTelix
+                                   : fonwrite::Format::kTelemate;
   std::vector<fonwrite::Station> stations;
   std::string error;
-  if (!fonwrite::parse_list(text.str(), stations, error)) {
+  if (!fonwrite::parse_list(text.str(), kind, stations, error)) {
     std::cerr << "fonwrite: " << argv[2] << ": " << error << "\n";
     return 1;
   }
-  const std::string file =
-      fonwrite::encode(format == "telix" ? fonwrite::Format::kTelix
-                                         : fonwrite::Format::kTelemate,
-                       stations);
+  const std::string file = fonwrite::encode(kind, stations);
   std::ofstream output(argv[3], std::ios::binary);
   output << file;
   if (!output.flush()) {

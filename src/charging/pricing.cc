@@ -104,7 +104,7 @@ Charge price_by_table(const TariffTables& tables, const RatePeriod& period,
   }
   // Exact in millionths, the half rounded up where the minutes leave a part.
   const std::int64_t money = unit_money + (minute_money + 30) / 60 + table.fee;
-  return {units ? count : 0, in_currency(period, money), true};
+  return {units ? count : 0, in_currency(period, money)};
 }
 
 Charge price_call(const CallDate& date, const CallTime& start,
@@ -116,6 +116,7 @@ Charge price_call(const CallDate& date, const CallTime& start,
     return at_report_price(
         units_for_call(date, start, end, zone, options.holidays));
   }
+  if (carrier == kNoCarrier) return {0, Money(), NoTariff::kUndeclaredPrefix};
   const TariffTables& tables = *options.dated;
   // The calls of a log come day by day, often of one carrier.
   if (kPlainPaths || memo.carrier != carrier || !(memo.date == date)) {
@@ -126,16 +127,37 @@ Charge price_call(const CallDate& date, const CallTime& start,
   }
   const RatePeriod* period = memo.period;
   if (period == nullptr) {
-    if (carrier != find_default_carrier(tables)) return {0, Money(), false};
+    if (carrier != find_default_carrier(tables)) {
+      return {0, Money(), NoTariff::kBeforeFirstPeriod};
+    }
     return at_report_price(units_for_call(date, start, end, zone, true));
   }
   const RateTable* table = find_table(tables, *period, tariff_zone);
-  if (table == nullptr) return {0, Money(), false};
+  if (table == nullptr) return {0, Money(), NoTariff::kZoneLeftOut};
   const std::int64_t s = std::int64_t{seconds_of_day(start)} * 10;
   return price_by_table(tables, *period, *table, tariff_zone, date, s,
                         s + std::int64_t{call_seconds(start, end)} * 10,
                         kPlainPaths ? Walk::kByInterval : Walk::kByStretch,
                         memo.kinds);
+}
+
+const CallDate* first_day_of(const TariffTables& tables,
+                             std::int16_t carrier) {
+  const CallDate* first = nullptr;
+  for (std::int16_t i = 0; i < tables.period_count; ++i) {
+    const RatePeriod& period = tables.periods[static_cast<std::size_t>(i)];
+    if (period.carrier == carrier &&
+        (first == nullptr || date_key(period.first_day) < date_key(*first))) {
+      first = &period.first_day;
+    }
+  }
+  return first;
+}
+
+const char* zone_keyword(TariffZone zone) {
+  constexpr std::array<const char*, kTariffZones> kKeywords = {
+      "city", "region50", "region200", "fern"};
+  return kKeywords[static_cast<std::size_t>(zone)];
 }
 
 }  // namespace kalvor

@@ -19,10 +19,20 @@ struct TariffOptions {
   const TariffTables* dated = nullptr;
 };
 
+// Why no tariff holds a call: it began before its carrier's first period,
+// its zone is one that the carrier's period leaves out, or it was dialled
+// through a call-by-call prefix that no carrier declares.
+enum class NoTariff : std::uint8_t {
+  kNone,
+  kBeforeFirstPeriod,
+  kZoneLeftOut,
+  kUndeclaredPrefix,
+};
+
 struct Charge {
   std::int64_t units = 0;  // of the report's tariff, 16 bits of them
   Money money;
-  bool priced = true;  // false: no tariff of the files holds the call
+  NoTariff unpriced = NoTariff::kNone;  // priced unless it says why not
 };
 
 // The carrier and date of the last call priced by the tables, its period,
@@ -44,12 +54,19 @@ struct DayKindMemo {
 // day, and that period's table for `tariff_zone`. A call of the carrier
 // declared with "-" before its first period (1996 for the built-in text) is
 // priced by the report's tariff with its public holidays; of another carrier
-// before its first period, or in a zone its period leaves out, the call is
-// not priced.
+// before its first period, in a zone its period leaves out, or of kNoCarrier
+// on any day, the call is not priced.
 Charge price_call(const CallDate& date, const CallTime& start,
                   const CallTime& end, std::int16_t zone,
                   TariffZone tariff_zone, std::int16_t carrier,
                   TariffOptions options, DayKindMemo& memo);
+
+// The first day of `carrier`'s earliest period; nullptr when it has none.
+// Valid while `tables` lives.
+const CallDate* first_day_of(const TariffTables& tables, std::int16_t carrier);
+
+// The keyword of `zone` in a tariff file: city, region50, region200, fern.
+const char* zone_keyword(TariffZone zone);
 
 // How price_by_table goes: from interval to interval, which defines the
 // charge, or a stretch of a row at a time, which gives the same faster.

@@ -581,6 +581,70 @@ TEST(PriceCall, NoCalendarDateOrTimeOfDayTakesTheReportsTariff) {
             1800 / 20 + 1);
 }
 
+// Why no tariff holds a call: before its carrier's first period, in a zone
+// the period leaves out, dialled through a prefix that no carrier declares;
+// a date that is not one takes the report's tariff whatever the carrier.
+TEST(PriceCall, WhyNoTariffHoldsACall) {
+  auto tables = std::make_unique<TariffTables>();
+  TariffMessages messages;
+  read_tariff_file(builtin_tariff_text(), kBuiltinTariffName, *tables,
+                   messages);
+  read_tariff_file("kalvor-tarif 1\n"
+                   "carrier telezwo 01013\n"
+                   "carrier leer 01088\n"
+                   "period 01.01.1999 telezwo DM\n"
+                   "table region50,region200,fern minutes 60/60\n"
+                   "1-7,H 00:00-24:00 0.09\n",
+                   "two", *tables, messages);
+  // A file read later may give the carrier an earlier period.
+  read_tariff_file("kalvor-tarif 1\n"
+                   "period 01.01.1998 telezwo DM\n"
+                   "table region50,region200,fern minutes 60/60\n"
+                   "1-7,H 00:00-24:00 0.10\n",
+                   "three", *tables, messages);
+  ASSERT_EQ(messages.count, 0);
+  const std::int16_t telezwo = find_carrier(*tables, "telezwo");
+  const std::int16_t leer = find_carrier(*tables, "leer");
+  const CallTime ten = {10, 0, 0};
+  const CallTime past = {10, 1, 0};
+  const struct {
+    std::int16_t carrier;
+    CallDate date;
+    TariffZone zone;
+    NoTariff why;
+    std::int64_t money;  // millionths of a Mark
+  } cases[] = {
+      {telezwo, {31, 12, 1997}, kFern, NoTariff::kBeforeFirstPeriod, 0},
+      {telezwo, {1, 1, 1998}, kFern, NoTariff::kNone, 100000},
+      {telezwo, {1, 1, 1999}, kCity, NoTariff::kZoneLeftOut, 0},
+      {telezwo, {1, 1, 1999}, kFern, NoTariff::kNone, 90000},
+      {leer, {1, 1, 1999}, kFern, NoTariff::kBeforeFirstPeriod, 0},
+      {kNoCarrier, {1, 1, 1999}, kFern, NoTariff::kUndeclaredPrefix, 0},
+      {kNoCarrier, {1, 1, 1990}, kCity, NoTariff::kUndeclaredPrefix, 0},
+      // Not a date: 23 Pfennig a unit.
+      {kNoCarrier, {30, 2, 1999}, kFern, NoTariff::kNone, 690000},
+      {telezwo, {30, 2, 1999}, kCity, NoTariff::kNone, 230000},
+  };
+  for (const auto& c : cases) {
+    DayKindMemo memo;
+    const Charge charge =
+        price_call(c.date, ten, past, c.zone == kCity ? 0 : 2, c.zone,
+                   c.carrier, TariffOptions{false, tables.get()}, memo);
+    EXPECT_EQ(charge.unpriced, c.why) << c.carrier << " " << c.date.year;
+    EXPECT_EQ(charge.money, Money(c.money, 0)) << c.carrier << " "
+                                                << c.date.year;
+  }
+  // The earliest period, whatever the order declared.
+  const CallDate* first = first_day_of(*tables, telezwo);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(*first, (CallDate{1, 1, 1998}));
+  EXPECT_EQ(first_day_of(*tables, leer), nullptr);
+  EXPECT_STREQ(zone_keyword(kCity), "city");
+  EXPECT_STREQ(zone_keyword(TariffZone::kRegion50), "region50");
+  EXPECT_STREQ(zone_keyword(TariffZone::kRegion200), "region200");
+  EXPECT_STREQ(zone_keyword(kFern), "fern");
+}
+
 // Stretch by stretch as interval by interval, for calls of any length up to a
 // day in every table of the built-in text and of the examples, and in their
 // tables with the other ways of counting and banding and blocks of a second.

@@ -35,6 +35,10 @@ enum class TariffZone : std::int16_t {
   kFern = 3,
 };
 
+// The carrier of a number dialled through a call-by-call prefix that no
+// tariff file declares; other carriers are the tables' indexes, from 0.
+inline constexpr std::int16_t kNoCarrier = -1;
+
 // Neither record is checked against the calendar or the clock.
 struct CallDate {
   std::int16_t day = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "common/text.h"
 
@@ -79,6 +80,22 @@ const ZonePrefix* find_prefix(
   return nullptr;
 }
 
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// Where `number` goes on after its digits `digits`, spaces and tabs between
+// them passed over; nullptr when its digits do not begin with them.
+const char* after_digits(const char* number, const char* digits) {
+  const char* n = number;
+  for (const char* d = digits; *d != '\0'; ++d) {
+    if (d != digits) {
+      while (is_blank(*n)) ++n;
+    }
+    if (*n != *d) return nullptr;
+    ++n;
+  }
+  return n;
+}
+
 }  // namespace
 
 void read_configuration(Stream& file, ZoneTable& zones, TerminalKind& kind) {
@@ -136,20 +153,44 @@ NumberCarrier carrier_of_number(const CarrierTable& carriers,
                                 const char* number) {
   NumberCarrier dialled = {carriers.default_carrier, number};
   std::size_t longest = 0;
+  const char* after = number;
   for (std::int16_t i = 0; i < carriers.count; ++i) {
     const CarrierPrefix& prefix =
         carriers.prefixes[static_cast<std::size_t>(i)];
     const std::size_t length = std::strlen(prefix.digits.data());
-    if (length > longest &&
-        std::strncmp(number, prefix.digits.data(), length) == 0) {
+    if (length <= longest) continue;
+    const char* end = after_digits(number, prefix.digits.data());
+    if (end != nullptr) {
       longest = length;
+      after = end;
       dialled.carrier = prefix.carrier;
     }
   }
-  const char* rest = number + longest;
-  while (longest > 0 && (*rest == ' ' || *rest == '\t')) ++rest;
-  dialled.rest = rest;
+  if (longest == 0) {
+    if (call_by_call_prefix(number)[0] != '\0') dialled.carrier = kNoCarrier;
+    return dialled;
+  }
+  while (is_blank(*after)) ++after;
+  dialled.rest = after;
   return dialled;
+}
+
+CallByCallPrefix call_by_call_prefix(const char* number) {
+  CallByCallPrefix digits{};
+  std::size_t count = 0;
+  for (const char* n = number; count < 6 && is_digit(*n); ++n) {
+    digits[count++] = *n;
+    while (is_blank(n[1])) ++n;
+  }
+  const std::string_view seen(digits.data(), count);
+  std::size_t length = 0;
+  if (seen.size() >= 5 && seen.substr(0, 3) == "010" && seen[3] != '0') {
+    length = 5;
+  } else if (seen.size() == 6 && seen.substr(0, 4) == "0100") {
+    length = 6;
+  }
+  digits[length] = '\0';
+  return digits;
 }
 
 }  // namespace kalvor

@@ -67,10 +67,21 @@ struct NumberCarrier {
 };
 
 // The carrier whose prefix is the longest that begins `number`, and the rest
-// of the number after that prefix and the spaces and tabs after it; the
-// default carrier and the whole number when no prefix begins it.
+// of the number after that prefix's last digit and the spaces and tabs after
+// it. Prefix and number compare digit by digit, the number's spaces and tabs
+// between its digits passed over, so that "010 19 030 1" begins with 01019.
+// When no prefix begins it: kNoCarrier and the whole number for a number that
+// begins with a call-by-call prefix (see call_by_call_prefix), else the
+// default carrier and the whole number.
 NumberCarrier carrier_of_number(const CarrierTable& carriers,
                                 const char* number);
+
+// The digits of the prefix that selects a carrier when it begins `number`,
+// spaces and tabs between its digits passed over: "010" and a digit from 1
+// to 9 and one more digit, or "0100" and two digits. No area code begins
+// with 010. Empty when the number begins with none.
+using CallByCallPrefix = std::array<char, 7>;  // at most 6 digits and NUL
+CallByCallPrefix call_by_call_prefix(const char* number);
 
 }  // namespace kalvor
 

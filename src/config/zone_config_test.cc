@@ -1,5 +1,6 @@
 #include "config/zone_config.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,64 @@ TEST(TariffZoneOfNumber, Cases) {
     EXPECT_EQ(tariff_zone_of_number(config.zones, zone, c.number),
               c.tariff_zone)
         << c.number;
+  }
+}
+
+TEST(CallByCallPrefix, Cases) {
+  const struct {
+    const char* number;
+    const char* prefix;
+  } cases[] = {
+      {"01070 0221 1", "01070"},  {"01019030 1", "01019"},
+      {"010 19 030 1", "01019"},  {"0 1 0 7 0", "01070"},
+      {"01001 2 030", "010012"},  {"0100 12 030", "010012"},
+      {"0100\t99", "010099"},     {"0103 6851234", "01036"},
+      {"0109", ""},               {"01001", ""},
+      {"0110 1234", ""},          {"030 9876543", ""},
+      {" 01070 0221", ""},        {"01070", "01070"},
+      {"010-70 0221", ""},        {"", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_STREQ(call_by_call_prefix(c.number).data(), c.prefix) << c.number;
+  }
+}
+
+TEST(CarrierOfNumber, TheLongestPrefixByTheDigitsBlanksPassedOver) {
+  CarrierTable carriers;
+  carriers.default_carrier = 0;
+  const struct {
+    const char* digits;
+    std::int16_t carrier;
+  } prefixes[] = {{"0101", 1}, {"01019", 2}, {"01039", 3}};
+  for (const auto& p : prefixes) {
+    CarrierPrefix& prefix =
+        carriers.prefixes[static_cast<std::size_t>(carriers.count++)];
+    std::strcpy(prefix.digits.data(), p.digits);
+    prefix.carrier = p.carrier;
+  }
+  const struct {
+    const char* number;
+    std::int16_t carrier;
+    const char* rest;
+  } cases[] = {
+      {"01019 030 1", 2, "030 1"},
+      {"010 19 030 1", 2, "030 1"},
+      {"0101 9030 1", 2, "030 1"},
+      {"0101\t9\t 030 1", 2, "030 1"},
+      {"0101 8030 1", 1, "8030 1"},
+      {"010390301", 3, "0301"},
+      {"030 1", 0, "030 1"},
+      // A call-by-call prefix that no carrier declares.
+      {"01070 0221 1", kNoCarrier, "01070 0221 1"},
+      {"0100 12 030", kNoCarrier, "0100 12 030"},
+      // Blanks before the first digit are not passed over.
+      {" 01039 030", 0, " 01039 030"},
+      {"", 0, ""},
+  };
+  for (const auto& c : cases) {
+    const NumberCarrier dialled = carrier_of_number(carriers, c.number);
+    EXPECT_EQ(dialled.carrier, c.carrier) << c.number;
+    EXPECT_STREQ(dialled.rest, c.rest) << c.number;
   }
 }
 

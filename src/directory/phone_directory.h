@@ -36,7 +36,9 @@ struct DirectoryEntry {
   std::array<char, 22> number{};               // at most 21 bytes and NUL
   std::int16_t zone = 0;                       // 0, 1 or 2
   TariffZone tariff_zone = TariffZone::kCity;  // from 1996 on
-  std::int16_t carrier = 0;  // of the tariff files, by the number's prefix
+  // Of the tariff files, by the number's prefix; kNoCarrier for a prefix
+  // that none of them declares.
+  std::int16_t carrier = 0;
 };
 
 // Sorted by name, as unsigned bytes, once loaded.
@@ -65,7 +67,8 @@ void load_directory(Stream& file, TerminalKind kind, const ZoneTable& zones,
                     PhoneDirectory& directory);
 
 // Gives every entry the carrier whose prefix begins its number, and the
-// zones of the number after that prefix.
+// zones of the number after that prefix (carrier_of_number): kNoCarrier for
+// a number dialled through a call-by-call prefix that no carrier declares.
 void give_carriers(PhoneDirectory& directory, const ZoneTable& zones,
                    const CarrierTable& carriers);
 

@@ -18,6 +18,7 @@
 #include "report/html_page.h"
 #include "report/statistics.h"
 #include "report/summary.h"
+#include "report/unpriced_calls.h"
 
 namespace kalvor {
 namespace {
@@ -206,6 +207,8 @@ struct Scanning {
   Currency currency = Currency::kDm;  // of every amount shown
   // With tariff files, their tables, whose carriers the outputs show.
   const TariffTables* tariff_files = nullptr;
+  // Where the summary and the page count the calls that nothing priced.
+  UnpricedCalls* unpriced = nullptr;
 };
 
 void scan(Scanning& run, CallOutputs& outputs) {
@@ -228,6 +231,7 @@ void scan(Scanning& run, CallOutputs& outputs) {
   CallOutputs outputs{run.stats, run.currency};
   if (listing) outputs.list = &run.out;
   outputs.summary = &summary;
+  summary.unpriced = run.unpriced;
   name_carriers(summary, run.tariff_files);
   scan(run, outputs);
   print_report(run.out, run.stats, run.currency);
@@ -259,6 +263,7 @@ void scan(Scanning& run, CallOutputs& outputs) {
   HtmlPage page;
   Summary summary;
   page.currency = run.currency;
+  summary.unpriced = run.unpriced;
   name_carriers(summary, run.tariff_files);
   if (summary.by_carrier) page.carrier_labels = &summary.carrier_labels;
   start_page(page, run.out, run.directory, log_name, listing,
@@ -273,7 +278,8 @@ void scan(Scanning& run, CallOutputs& outputs) {
 // Runs the program on its arguments and returns the exit code. What goes to
 // standard output is gathered in `standard_output`.
 int run(int count, const char* const* arguments,
-        OutputBuffer& standard_output, TariffRun& tariffs) {
+        OutputBuffer& standard_output, TariffRun& tariffs,
+        UnpricedCalls& unpriced) {
   const LongOptions options = read_long_options(count, arguments);
   const Encoding encoding =
       options.utf8 ? Encoding::kUtf8 : Encoding::kCodePage437;
@@ -380,7 +386,8 @@ int run(int count, const char* const* arguments,
   PhoneDirectory directory;
   open_shared(file, names.directory_name.data(), "rb", messages);
   load_directory(file, kind, zones, directory);
-  if (by_tariff_files) {
+  // The number's carrier, and whether a call-by-call prefix has none.
+  if (options.dated || by_tariff_files) {
     give_carriers(directory, zones, carrier_table(tariffs.tables));
   }
   open_shared(file, names.usage_log_name.data(), "rt", messages);
@@ -393,6 +400,7 @@ int run(int count, const char* const* arguments,
     run.options.tariff.dated = &tariffs.tables;
   }
   if (by_tariff_files) run.tariff_files = &tariffs.tables;
+  run.unpriced = &unpriced;
   run.currency = options.euro ? Currency::kEur : Currency::kDm;
   if (options.csv) {
     write_records(run);
@@ -431,8 +439,10 @@ int main(int argc, char** argv) {
   // The tariff files' tables are large, and static rather than on a stack
   // that may be small; they are touched only when a tariff file is read.
   static kalvor::TariffRun tariffs;
-  const int code =
-      kalvor::run(argc - 1, arguments + 1, standard_output, tariffs);
+  // Likewise the table of unpriced calls, touched as far as it is filled.
+  static kalvor::UnpricedCalls unpriced;
+  const int code = kalvor::run(argc - 1, arguments + 1, standard_output,
+                               tariffs, unpriced);
   kalvor::flush_output(standard_output);
   kalvor::exit_program(code);
 }

@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
 #include "charging/tariff.h"
 #include "common/text.h"
+#include "config/zone_config.h"
+#include "report/unpriced_calls.h"
 
 namespace kalvor {
 namespace {
@@ -67,6 +70,14 @@ struct Line {
   }
 };
 
+// A call from its connect line on: the pass's state and the times read.
+struct CallUnderWay {
+  std::int16_t state = 0;
+  CallDate date;
+  CallTime start;
+  CallTime end;
+};
+
 // The state of one scan and the call that is under way.
 struct Scan {
   Scan(Stream& log_, ScanOptions options_, const PhoneDirectory& directory_,
@@ -75,24 +86,32 @@ struct Scan {
         options(options_),
         directory(directory_),
         outputs(outputs_),
-        messages(messages_) {}
+        messages(messages_),
+        unpriced(outputs_.summary != nullptr ? outputs_.summary->unpriced
+                                             : nullptr) {}
 
   Stream& log;
   ScanOptions options;
   const PhoneDirectory& directory;
   CallOutputs& outputs;
   const Output& messages;
+  // Where the calls that nothing priced are counted; nullptr: nowhere, and
+  // the calls of missing stations are not followed.
+  UnpricedCalls* const unpriced;
 
   std::array<char, kMaxLine + 1> spare;
-  std::int16_t state = 0;
-  CallDate date;
-  CallTime start;
-  CallTime end;
+  CallUnderWay call;
   const DirectoryEntry* entry = nullptr;
   std::int16_t zone = 0;
   TariffZone tariff_zone = TariffZone::kCity;
   DayKindMemo day_kinds;
   Charge last;
+  // A call of a station missing from the directory, followed beside the
+  // scan's own, which stays idle, until its end or the next connect line
+  // that the scan takes up.
+  CallUnderWay missing;
+  std::array<char, kMaxUnpricedName> missing_name;
+  std::size_t missing_length = 0;
 
   // Reads every line of the log and has `step` take each.
   template <typename Step>
@@ -102,12 +121,23 @@ struct Scan {
     });
   }
 
-  // Remembers the entry named from `column` on; reports it when it is
-  // missing.
-  bool connect(const Line& line, std::size_t column) {
-    entry = find_entry(directory, line.rest(column));
+  // Takes up a connect line: remembers the entry named from `column` on and
+  // returns true; reports it when it is missing and then, when unpriced
+  // calls are counted, follows its call from state `state`. Either ends an
+  // open call of a missing station uncounted.
+  bool connect(const Line& line, std::size_t column, std::int16_t state) {
+    missing.state = 0;
+    const std::string_view name = line.rest(column);
+    entry = find_entry(directory, name);
     if (entry == nullptr) {
-      if (!options.quiet) report(kMissingEntry, line.rest(column));
+      if (!options.quiet) report(kMissingEntry, name, {});
+      if (unpriced != nullptr) {
+        missing_length = std::min(name.size(), missing_name.size());
+        std::copy_n(name.begin(), missing_length, missing_name.begin());
+        missing.date = call.date;
+        missing.start = call.start;
+        missing.state = state;
+      }
       return false;
     }
     zone = entry->zone;
@@ -115,32 +145,99 @@ struct Scan {
     return true;
   }
 
-  // "<what>'<name>'", in one write, since it may go to a stream of its own.
-  void report(std::string_view what, std::string_view name) {
-    std::array<char, kMissingEntry.size() + kMaxLine + 2> message;
+  // "<what>'<name>'", then " (<reason>)" unless it is empty, in one write,
+  // since it may go to a stream of its own.
+  void report(std::string_view what, std::string_view name,
+              std::string_view reason) {
+    std::array<char, kMissingEntry.size() + kMaxLine + kMaxUnpricedReason + 6>
+        message;
     char* end = std::copy(what.begin(), what.end(), message.data());
     end = std::copy(name.begin(), name.end(), end);
     *end++ = '\'';
+    if (!reason.empty()) {
+      *end++ = ' ';
+      *end++ = '(';
+      end = std::copy(reason.begin(), reason.end(), end);
+      *end++ = ')';
+    }
     *end++ = '\n';
     write_text(messages, message.data(),
                static_cast<std::size_t>(end - message.data()));
   }
 
+  // Counts a call that nothing priced, of the range when one is set.
+  void count_unpriced_call(std::string_view name, std::string_view reason,
+                           const CallUnderWay& what) {
+    if (unpriced == nullptr) return;
+    if (outputs.stats.range_active == 1 &&
+        !in_date_range(outputs.stats, what.date)) {
+      return;
+    }
+    count_unpriced(*unpriced, name, reason,
+                   call_seconds(what.start, what.end));
+  }
+
+  void count_missing() {
+    count_unpriced_call(std::string_view(missing_name.data(), missing_length),
+                        kNoEntryReason, missing);
+  }
+
   void price() {
     const Charge charge =
-        price_call(date, start, end, zone, tariff_zone, entry->carrier,
-                   options.tariff, day_kinds);
-    if (!charge.priced) {
+        price_call(call.date, call.start, call.end, zone, tariff_zone,
+                   entry->carrier, options.tariff, day_kinds);
+    if (charge.unpriced != NoTariff::kNone) {
       // Said also with /i: the station is known, its tariff is not.
-      report(kMissingTariff, entry->name.data());
+      const ReasonText reason = reason_text(charge.unpriced);
+      report(kMissingTariff, entry->name.data(), reason.data());
+      count_unpriced_call(entry->name.data(), reason.data(), call);
       return;
     }
     const auto place =
         static_cast<std::int16_t>(entry - directory.entries.data());
-    record_call(outputs,
-                {entry, place, date, start, end, call_seconds(start, end), zone,
-                 charge.units, charge.money, entry->carrier});
+    // Priced by the report's tariff, as without a carrier: a date or a time
+    // that is not one.
+    const std::int16_t carrier =
+        entry->carrier != kNoCarrier
+            ? entry->carrier
+            : find_default_carrier(*options.tariff.dated);
+    record_call(outputs, {entry, place, call.date, call.start, call.end,
+                          call_seconds(call.start, call.end), zone,
+                          charge.units, charge.money, carrier});
     last = charge;
+  }
+
+  // The words of "Kein Tarif" for the call of `entry`: "firsttel erst ab
+  // 01.12.1999", "telezwo ohne city", "Vorwahl 01070 ohne 'carrier'".
+  using ReasonText = std::array<char, kMaxUnpricedReason + 1>;
+  ReasonText reason_text(NoTariff why) const {
+    ReasonText text{};
+    const TariffTables& tables = *options.tariff.dated;
+    const char* id =
+        entry->carrier >= 0 && entry->carrier < tables.carrier_count
+            ? tables.carriers[static_cast<std::size_t>(entry->carrier)].id.data()
+            : "";
+    switch (why) {
+      case NoTariff::kBeforeFirstPeriod:
+        if (const CallDate* first = first_day_of(tables, entry->carrier)) {
+          std::snprintf(text.data(), text.size(), "%s erst ab %02d.%02d.%04d",
+                        id, first->day, first->month, first->year);
+        } else {
+          std::snprintf(text.data(), text.size(), "%s ohne 'period'", id);
+        }
+        break;
+      case NoTariff::kZoneLeftOut:
+        std::snprintf(text.data(), text.size(), "%s ohne %s", id,
+                      zone_keyword(tariff_zone));
+        break;
+      case NoTariff::kUndeclaredPrefix:
+        std::snprintf(text.data(), text.size(), "Vorwahl %s ohne 'carrier'",
+                      call_by_call_prefix(entry->number.data()).data());
+        break;
+      case NoTariff::kNone:
+        break;
+    }
+    return text;
   }
 };
 
@@ -175,67 +272,95 @@ int parse_field(const char* t, std::int16_t& a, std::int16_t& b,
 // States: 0 idle; 1 connected; 2 the exit line was seen, the elapsed line
 // still to come; 3 a connect line named a known entry: the line after it
 // gives date and start and then stands in for it in the steps that follow.
+// A call of a missing station goes the same way beside the scan's idle state.
 // The keywords are a template argument, so that their tests compile to a few
 // comparisons of constants.
+
+// Takes `line` in a call's state other than 0; returns true when it ended
+// the call, which is then back in state 0.
+template <const TelixKeywords& keywords>
+bool telix_step(CallUnderWay& call, const Line& line) {
+  if (call.state == 3) {
+    parse_telix_date(line.at(kTelixDateColumn), call.date);
+    parse_time(line.at(kTelixTimeColumn), call.start);
+    call.state = 1;
+  }
+  if (call.state == 1 && line.has(kTelixKeywordColumn, keywords.elapsed)) {
+    parse_time(line.at(kTelixTimeColumn), call.end);
+    call.state = 0;
+    return true;
+  }
+  if (call.state == 1 && line.has(kTelixKeywordColumn, keywords.exit)) {
+    parse_time(line.at(kTelixTimeColumn), call.end);
+    call.state = 2;
+    return false;
+  }
+  if (call.state == 2 && line.has(kTelixKeywordColumn, keywords.elapsed)) {
+    // A zero elapsed value leaves the end time of the exit line.
+    if (!line.has(kTelixElapsedColumn, kTelixZeroElapsed)) {
+      parse_time(line.at(kTelixTimeColumn), call.end);
+    }
+    call.state = 0;
+    return true;
+  }
+  return false;
+}
+
 template <const TelixKeywords& keywords>
 void telix_pass(Scan& scan) {
   scan.read_lines([&scan](const Line& line) {
-    if (scan.state == 3) {
-      parse_telix_date(line.at(kTelixDateColumn), scan.date);
-      parse_time(line.at(kTelixTimeColumn), scan.start);
-      scan.state = 1;
-    } else if (scan.state == 0 &&
-               line.has(kTelixKeywordColumn, keywords.connect) &&
-               scan.connect(line, kTelixNameColumn)) {
-      scan.state = 3;
+    if (scan.call.state == 0) {
+      if (line.has(kTelixKeywordColumn, keywords.connect)) {
+        if (scan.connect(line, kTelixNameColumn, 3)) scan.call.state = 3;
+      } else if (scan.missing.state != 0 &&
+                 telix_step<keywords>(scan.missing, line)) {
+        scan.count_missing();
+      }
       return;
     }
-    if (scan.state == 1 && line.has(kTelixKeywordColumn, keywords.elapsed)) {
-      parse_time(line.at(kTelixTimeColumn), scan.end);
-      scan.price();
-      scan.state = 0;
-    }
-    if (scan.state == 1 && line.has(kTelixKeywordColumn, keywords.exit)) {
-      parse_time(line.at(kTelixTimeColumn), scan.end);
-      scan.state = 2;
-    }
-    if (scan.state == 2 && line.has(kTelixKeywordColumn, keywords.elapsed)) {
-      // A zero elapsed value leaves the end time of the exit line.
-      if (!line.has(kTelixElapsedColumn, kTelixZeroElapsed)) {
-        parse_time(line.at(kTelixTimeColumn), scan.end);
-      }
-      scan.price();
-      scan.state = 0;
-    }
+    if (telix_step<keywords>(scan.call, line)) scan.price();
   });
 }
 
 // States: 0 idle; 1 online (date and start taken); 2 connected to a known
-// entry. Each non-empty line gets the one test of its state.
+// entry. Each non-empty line gets the one test of its state; a call of a
+// missing station is connected beside the scan's state 0 or 1, and its end
+// is looked for in the lines that the scan does not take up there.
+bool telemate_ends(const Line& line) {
+  return line.has(kTelemateKeywordColumn, kTelemateOffline) ||
+         line.has(kTelemateKeywordColumn, kTelemateEndSession);
+}
+
 void telemate_pass(Scan& scan) {
   scan.read_lines([&scan](const Line& line) {
     if (line.length == 0) return;
-    switch (scan.state) {
+    switch (scan.call.state) {
       case 0:
         if (line.has(kTelemateKeywordColumn, kTelemateOnline)) {
-          parse_telemate_date(line.at(kTelemateDateColumn), scan.date);
-          parse_time(line.at(kTelemateTimeColumn), scan.start);
-          scan.state = 1;
+          parse_telemate_date(line.at(kTelemateDateColumn), scan.call.date);
+          parse_time(line.at(kTelemateTimeColumn), scan.call.start);
+          scan.call.state = 1;
+          return;
         }
         break;
       case 1:
         if (line.has(kTelemateKeywordColumn, kTelemateConnect)) {
-          scan.state = scan.connect(line, kTelemateNameColumn) ? 2 : 0;
+          scan.call.state = scan.connect(line, kTelemateNameColumn, 2) ? 2 : 0;
+          return;
         }
         break;
       default:
-        if (line.has(kTelemateKeywordColumn, kTelemateOffline) ||
-            line.has(kTelemateKeywordColumn, kTelemateEndSession)) {
-          parse_time(line.at(kTelemateTimeColumn), scan.end);
+        if (telemate_ends(line)) {
+          parse_time(line.at(kTelemateTimeColumn), scan.call.end);
           scan.price();
-          scan.state = 0;
+          scan.call.state = 0;
         }
-        break;
+        return;
+    }
+    if (scan.missing.state != 0 && telemate_ends(line)) {
+      parse_time(line.at(kTelemateTimeColumn), scan.missing.end);
+      scan.missing.state = 0;
+      scan.count_missing();
     }
   });
 }

@@ -27,8 +27,14 @@ struct ScanOptions {
 
 // Reads the open usage log `log` in the dialect of `kind` to its end and
 // closes it. Every completed call is priced and handed to `outputs`; a called
-// name missing from `directory` is reported on `messages` unless `quiet`.
-// The last call's units and money go to the statistics of `outputs`.
+// name missing from `directory` is reported on `messages` unless `quiet`, a
+// call that no tariff holds always, with the reason. When the summary of
+// `outputs` has a table of unpriced calls, both kinds are counted there (of
+// the range, when one is set): a missing station's call is followed through
+// the lines after its connect line as a found one's would be, and counted
+// once the log completes it, unless a connect line that the scan takes up
+// comes first. The last call's units and money go to the statistics of
+// `outputs`.
 void scan_usage_log(Stream& log, TerminalKind kind, ScanOptions options,
                     const PhoneDirectory& directory, CallOutputs& outputs,
                     const Output& messages);

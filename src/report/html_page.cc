@@ -475,6 +475,44 @@ void write_carriers(const Output& page, const Summary& summary,
   write(page, "</section>\n");
 }
 
+// The calls that nothing priced, as the summary's table, the reason in
+// place of units and money.
+void write_unpriced(const Output& page, const UnpricedCalls& table) {
+  // After the zones and the carriers in the page's order.
+  write(page,
+        "<section id=\"nicht-berechnet\" style=\"order:5\">\n"
+        "<h2>Nicht berechnet</h2>\n");
+  write(page, kBoxHead);
+  write(page,
+        "<table id=\"unpriced\">\n<thead><tr><th>Nicht berechnet</th>"
+        "<th>Anrufe</th><th>Dauer</th><th>Grund");
+  write(page, kHeadEnd);
+  UnpricedOrder order;
+  const std::size_t count = unpriced_order(table, order);
+  const auto row = [&page](std::string_view label, std::int64_t calls,
+                           std::int64_t seconds, std::string_view reason) {
+    write(page, "<tr><th>");
+    write_markup_cp437(page, label);
+    write(page, "</th><td>");
+    write_number(page, calls);
+    write(page, "</td><td>");
+    write(page, call_length(seconds).data());
+    write(page, "</td><td style=\"text-align:left\">");
+    write_markup_cp437(page, reason);
+    write(page, "</td></tr>\n");
+  };
+  for (std::size_t i = 0; i < count && i < kShownUnpriced; ++i) {
+    const UnpricedRow& shown = table.rows[static_cast<std::size_t>(order[i])];
+    row(shown.name.data(), shown.calls, shown.seconds, shown.reason.data());
+  }
+  const UnpricedRest rest = unpriced_rest(table, order, count);
+  if (rest.rows > 0) {
+    row(unpriced_rest_label(rest.rows).data(), rest.calls, rest.seconds, "");
+  }
+  write(page, kTableEnd);
+  write(page, "</section>\n");
+}
+
 void write_zones(const Output& page, const Summary& summary,
                  const PhoneDirectory& directory, Currency currency) {
   write(page, "<section id=\"zone\">\n<h2>Zone</h2>\n");
@@ -603,6 +641,9 @@ void finish_page(HtmlPage& page, const UnitStatistics& stats,
   write_stations(out, summary, directory, page.currency);
   write_zones(out, summary, directory, page.currency);
   if (summary.by_carrier) write_carriers(out, summary, page.currency);
+  if (summary.unpriced != nullptr && has_unpriced(*summary.unpriced)) {
+    write_unpriced(out, *summary.unpriced);
+  }
   write(out, "</body>\n</html>\n");
 }
 

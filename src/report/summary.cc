@@ -103,6 +103,26 @@ void print_carriers(const Output& out, const Summary& summary,
   }
 }
 
+// "Nicht berechnet": a row for each station and reason, the reason in place
+// of units and money, then one for the rest beyond kShownUnpriced.
+void print_unpriced(const Output& out, const UnpricedCalls& table) {
+  print(out, "\n%-25s%6s %10s %s\n", "Nicht berechnet", "Anrufe", "Dauer",
+        "Grund");
+  UnpricedOrder order;
+  const std::size_t count = unpriced_order(table, order);
+  for (std::size_t i = 0; i < count && i < kShownUnpriced; ++i) {
+    const UnpricedRow& row = table.rows[static_cast<std::size_t>(order[i])];
+    print(out, "%-25s%6lld %10s %s\n", row.name.data(),
+          static_cast<long long>(row.calls), call_length(row.seconds).data(),
+          row.reason.data());
+  }
+  const UnpricedRest rest = unpriced_rest(table, order, count);
+  if (rest.rows > 0) {
+    print(out, "%-25s%6lld %10s\n", unpriced_rest_label(rest.rows).data(),
+          static_cast<long long>(rest.calls), call_length(rest.seconds).data());
+  }
+}
+
 // The first `count` of `rows` that have calls, by most money, then most
 // units, then `name` of the row's index; returns how many.
 template <std::size_t N, typename Name>
@@ -212,6 +232,9 @@ void print_summary(const Output& out, const Summary& summary,
   print_stations(out, summary, directory, currency);
   print_zones(out, summary, directory, currency);
   if (summary.by_carrier) print_carriers(out, summary, currency);
+  if (summary.unpriced != nullptr && has_unpriced(*summary.unpriced)) {
+    print_unpriced(out, *summary.unpriced);
+  }
 }
 
 }  // namespace kalvor

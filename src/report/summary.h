@@ -11,6 +11,7 @@
 #include "common/output.h"
 #include "directory/phone_directory.h"
 #include "report/statistics.h"
+#include "report/unpriced_calls.h"
 
 namespace kalvor {
 
@@ -40,6 +41,9 @@ struct Summary {
   std::array<SummaryCounters, kSummaryCarriers> carriers{};
   std::array<std::array<char, 41>, kSummaryCarriers> carrier_labels{};
   std::array<std::array<char, 17>, kSummaryCarriers> carrier_ids{};
+  // The calls that nothing priced, by station and reason, which the scan
+  // counts here; nullptr: not counted. Lives as long as the summary.
+  UnpricedCalls* unpriced = nullptr;
 };
 
 // Adds a call. A month outside 1 to 12, or a year that has no slot, has no
@@ -74,7 +78,8 @@ std::array<char, 32> call_length(std::int64_t seconds);
 // The three tables: "Monat" with a bar of up to 12 blocks for each month
 // that has calls, "Gegenstelle" for each station called, most money first,
 // and "Zone" for zones 0 to 2, each the sum of its stations; by carrier,
-// "Anbieter" for each carrier with calls.
+// "Anbieter" for each carrier with calls; and "Nicht berechnet" for each
+// station and reason of the unpriced calls, when there are any.
 void print_summary(const Output& out, const Summary& summary,
                    const PhoneDirectory& directory, Currency currency);
 
