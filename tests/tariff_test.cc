@@ -458,7 +458,11 @@ TEST(Tariff, WarningsAndTheRunGoesOn) {
   const RunResult many_run = kalvor_test::run_kalvor(
       dir.path(), {"--csv", "--tariff", "many.tarif"}, today);
   EXPECT_EQ(many_run.exit_code, 0);
-  EXPECT_EQ(many_run.err, twenty + "... und 1 weitere Warnung\n");
+  // The example's call through 01039 has no carrier here.
+  EXPECT_EQ(many_run.err,
+            twenty + "... und 1 weitere Warnung\n"
+                     "Kein Tarif f\xC3\xBCr: 'Berlin Online' "
+                     "(Vorwahl 01039 ohne 'carrier')\n");
   EXPECT_EQ(many_run.out.rfind("date,start,end,", 0), 0u) << many_run.out;
 }
 
