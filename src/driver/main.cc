@@ -11,6 +11,7 @@
 #include "config/zone_config.h"
 #include "directory/phone_directory.h"
 #include "driver/command_line.h"
+#include "logscan/log_hint.h"
 #include "logscan/usage_log.h"
 #include "report/call_outputs.h"
 #include "report/csv_writer.h"
@@ -130,10 +131,9 @@ int read_tariffs(const LongOptions& options, TariffRun& run, Stream& file,
 // --show-tariff: the built-in text as compiled in, then each file after a
 // line "; FILE", byte for byte.
 void show_tariffs(const LongOptions& options, TariffRun& run, Stream& file,
-                  const Output& out) {
+                  const Output& out, const Output& errors) {
   const std::string_view builtin = builtin_tariff_text();
   write_bytes(out, builtin.data(), builtin.size());
-  const Output errors(stderr, out.encoding);
   for (std::size_t i = 0; i < options.tariff_file_count; ++i) {
     const char* name = options.tariff_files[i];
     const std::size_t length = read_whole(file, name, run.text.data(),
@@ -201,11 +201,12 @@ struct Scanning {
   Currency currency = Currency::kDm;  // of every amount shown
   // With tariff files, their tables, whose carriers the outputs show.
   const TariffTables* tariff_files = nullptr;
+  DialectFound found{};  // by the scan
 };
 
 void scan(Scanning& run, CallOutputs& outputs) {
-  scan_usage_log(run.log, run.kind, run.options, run.directory, outputs,
-                 run.messages);
+  run.found = scan_usage_log(run.log, run.kind, run.options, run.directory,
+                             outputs, run.messages);
 }
 
 // Each output's tables are in a function of their own: all of a frame's
@@ -265,14 +266,37 @@ void scan(Scanning& run, CallOutputs& outputs) {
   finish_page(page, run.stats, summary, run.directory);
 }
 
+// The encoding of the text written to `stream`: UTF-8 with --utf8, code
+// page 437 with --cp437, and otherwise UTF-8 on a terminal that shows it.
+Encoding encoding_of(const LongOptions& options, std::FILE* stream) {
+  if (options.utf8) return Encoding::kUtf8;
+  return !options.cp437 && terminal_shows_utf8(stream) ? Encoding::kUtf8
+                                                       : Encoding::kCodePage437;
+}
+
+// Says on standard error that two options exclude each other, in UTF-8 as
+// the messages of the documents are; returns the exit code.
+int excluding(std::string_view first, std::string_view second) {
+  std::array<char, 96> message;
+  const int length = std::snprintf(
+      message.data(), message.size(),
+      "Die Optionen %.*s und %.*s schlie\xC3\x9F"
+      "en einander aus\n",
+      static_cast<int>(first.size()), first.data(),
+      static_cast<int>(second.size()), second.data());
+  write_stream(stderr, message.data(), static_cast<std::size_t>(length));
+  return 1;
+}
+
 // Runs the program on its arguments and returns the exit code. What goes to
 // standard output is gathered in `standard_output`.
 int run(int count, const char* const* arguments,
         OutputBuffer& standard_output, TariffRun& tariffs) {
   const LongOptions options = read_long_options(count, arguments);
-  const Encoding encoding =
-      options.utf8 ? Encoding::kUtf8 : Encoding::kCodePage437;
-  if (options.utf8 || options.csv || options.html) console_text_is_utf8();
+  const Encoding encoding = encoding_of(options, stdout);
+  if (encoding == Encoding::kUtf8 || options.csv || options.html) {
+    console_text_is_utf8();
+  }
   // The plain build writes each line to the stream as it comes.
   const Output out = kPlainPaths ? Output(stdout, encoding)
                                  : Output(standard_output, encoding);
@@ -287,21 +311,20 @@ int run(int count, const char* const* arguments,
       break;
   }
   if (options.csv && (options.summary || options.html)) {
-    const std::string_view message =
-        options.summary ? "Die Optionen --csv und --summary schlie\xC3\x9F"
-                          "en einander aus\n"
-                        : "Die Optionen --csv und --html schlie\xC3\x9F"
-                          "en einander aus\n";
-    write_stream(stderr, message.data(), message.size());
-    return 1;
+    return excluding("--csv", options.summary ? "--summary" : "--html");
+  }
+  if (options.cp437 && options.utf8) {
+    return options.cp437_first ? excluding("--cp437", "--utf8")
+                               : excluding("--utf8", "--cp437");
   }
   // With --csv or --html standard output carries the records or the page
   // alone, so that a failed run leaves it empty; the messages go to standard
   // error.
   const bool document = options.csv || options.html;
   const Output messages = document ? Output(stderr, Encoding::kUtf8) : out;
-  const Output tariff_messages(
-      stderr, document ? Encoding::kUtf8 : encoding);
+  const Encoding error_encoding =
+      document ? Encoding::kUtf8 : encoding_of(options, stderr);
+  const Output tariff_messages(stderr, error_encoding);
   if (options.tariff_without_file) {
     write_text(tariff_messages, "--tariff ohne Datei\n");
     return 1;
@@ -324,7 +347,7 @@ int run(int count, const char* const* arguments,
       return 1;
     }
     if (options.show_tariff) {
-      show_tariffs(options, tariffs, file, out);
+      show_tariffs(options, tariffs, file, out, tariff_messages);
       return 0;
     }
   }
@@ -384,6 +407,14 @@ int run(int count, const char* const* arguments,
     report_with_summary(run, listing);
   } else {
     report(run, listing);
+  }
+  const LogHint hint = hint_for_log(file.head(), file.beyond_head(), run.found);
+  if (hint != LogHint::kNone) {
+    // After the output, where a terminal shows both.
+    flush_output(standard_output);
+    flush_stream(stdout);
+    write_log_hint(Output(stderr, error_encoding), hint,
+                   names.usage_log_name.data(), kind, run.found.other);
   }
   return 0;
 }
