@@ -26,8 +26,8 @@ constexpr const char* kVersion = "kalvor " KALVOR_VERSION "\n";
 
 // German, in code page 437 like every text of the program.
 constexpr const char* kUsage =
-    "Aufruf: kalvor [/l] [/i] [/dtt.mm.jj-tt.mm.jj] [--utf8] [--holidays]\n"
-    "               [--dated] [--tariff Datei]... [--euro]\n"
+    "Aufruf: kalvor [/l] [/i] [/dtt.mm.jj-tt.mm.jj] [--utf8 | --cp437]\n"
+    "               [--holidays] [--dated] [--tariff Datei]... [--euro]\n"
     "               [--csv | --summary | --html] [Protokoll]\n"
     "        kalvor [Schalter] -- Protokoll\n"
     "        kalvor [--tariff Datei]... --show-tariff\n"
@@ -46,7 +46,10 @@ constexpr const char* kUsage =
     "  --                   alle folgenden Argumente sind Dateinamen\n"
     "                       (f\x81r absolute Pfade: kalvor -- "
     "/pfad/telix.use)\n"
-    "  --utf8               alle Ausgaben in UTF-8 statt Codepage 437\n"
+    "  --utf8               alle Ausgaben in UTF-8 statt Codepage 437 (von\n"
+    "                       selbst auf einem Terminal, dessen Locale UTF-8 ist)\n"
+    "  --cp437              alle Ausgaben in Codepage 437, auch auf einem\n"
+    "                       Terminal in UTF-8\n"
     "  --csv                nur eine CSV-Zeile je Verbindung (UTF-8), "
     "Meldungen\n"
     "                       auf die Standardfehlerausgabe\n"
@@ -81,10 +84,10 @@ constexpr const char* kUsage =
     "\n"
     "R\x81"
     "ckgabewerte: 0 fertig; 1 kein Terminalprogramm, Zeitraum falsch,\n"
-    "Dateiname zu lang, --csv mit --summary oder --html oder ein Fehler in\n"
-    "einer Tarifdatei; 255 Datei nicht zu \x94"
-    "ffnen oder Ausgabe nicht zu\n"
-    "schreiben.\n";
+    "Dateiname zu lang, --csv mit --summary oder --html, --cp437 mit --utf8\n"
+    "oder ein Fehler in einer Tarifdatei; 255 Datei nicht zu \x94"
+    "ffnen oder\n"
+    "Ausgabe nicht zu schreiben.\n";
 
 // The tariff files of a run: their tables and faults, and room for the
 // bytes of one file at a time.
