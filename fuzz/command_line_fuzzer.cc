@@ -42,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     }
   }
   FUZZ_CHECK(options.csv == csv);
+  FUZZ_CHECK(options.cp437 || !options.cp437_first);
   FUZZ_CHECK(options.tariff_file_count == std::min(tariffs, kMaxTariffFiles));
   FUZZ_CHECK(options.tariff_files_over == (tariffs > kMaxTariffFiles));
   const ParseResult result =

@@ -1,11 +1,13 @@
 // The tariff file reader on any bytes: read after the built-in text, then
-// once more as a second file, and the tables and messages it leaves.
+// once more as a second file, and the tables and messages it leaves. A file
+// read without a message opens as the hint for a log knows a tariff file.
 #include <cstdio>
 #include <string_view>
 
 #include "charging/tariff_file.h"
 #include "common/calendar.h"
 #include "fuzz_input.h"
+#include "logscan/log_hint.h"
 
 namespace {
 
@@ -126,6 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const bool clean = read_tariff_file(text, "a", *tables, messages);
   FUZZ_CHECK(clean == (messages.count == 0));
+  if (clean) FUZZ_CHECK(opens_as_tariff_file(text));
   const bool declares = tables->carrier_count > 1 || tables->period_count > 5;
   check_tables(*tables, clean);
   // Everything a clean file declares, declared again, is a fault.
