@@ -307,10 +307,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   write_log_hint(Output(hint_line.file()), hint, "fuzz.use", kind,
                  found[0].other);
   const std::string line = hint_line.text();
-  FUZZ_CHECK(hint == LogHint::kNone
-                 ? line.empty()
-                 : line.rfind("Hinweis: ", 0) == 0 &&
-                       line.find('\n') == line.size() - 1);
+  FUZZ_CHECK(hint == LogHint::kNone ? line.empty()
+                                    : line.rfind("Hinweis: ", 0) == 0 &&
+                                          line.find('\n') == line.size() - 1);
   if (!ranged) FUZZ_CHECK(s.range_active == 0 && s.range_units == 0);
 
   const std::string utf8 = text[1].text();

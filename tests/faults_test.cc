@@ -202,8 +202,9 @@ TEST(Faults, ALogWithoutACallSaysWhatItIs) {
       {"95-05-13", "10:00:00", "10:30:00", "Mailbox Nord"}};
   const std::string directory =
       fonwrite::encode(Format::kTelix, {{"Mailbox Nord", "0703 112345"}});
-  const std::string no_call = "Hinweis: keine Verbindung in 'telix.use' "
-                              "gefunden; passt #TERMPROG TELIX?\n";
+  const std::string no_call =
+      "Hinweis: keine Verbindung in 'telix.use' "
+      "gefunden; passt #TERMPROG TELIX?\n";
   const struct {
     const char* label;
     std::string log;  // the file that the last argument names, or telix.use
@@ -237,7 +238,9 @@ TEST(Faults, ALogWithoutACallSaysWhatItIs) {
        {"tm.use"},
        "Hinweis: keine Verbindung in 'tm.use' gefunden; das Protokoll sieht "
        "nach TELEMATE aus (#TERMPROG in kalvor.cfg)\n"},
-      {"lines, but no call", "95-05-12  18:30:00  Baud rate 14400\r\n", {},
+      {"lines, but no call",
+       "95-05-12  18:30:00  Baud rate 14400\r\n",
+       {},
        no_call},
       {"an empty log", "", {}, ""},
       {"a call to a station missing from the directory",
@@ -248,9 +251,9 @@ TEST(Faults, ALogWithoutACallSaysWhatItIs) {
   for (const auto& c : cases) {
     TempDir dir;
     write_run(dir);
-    dir.write(c.args.empty() || c.args.back() == "/i" ? "telix.use"
-                                                      : c.args.back(),
-              c.log);
+    dir.write(
+        c.args.empty() || c.args.back() == "/i" ? "telix.use" : c.args.back(),
+        c.log);
     const struct {
       const char* option;
       std::string out;  // empty: a page
@@ -261,8 +264,8 @@ TEST(Faults, ALogWithoutACallSaysWhatItIs) {
     for (const auto& output : outputs) {
       std::vector<std::string> args = c.args;
       if (output.option != nullptr) args.insert(args.begin(), output.option);
-      const std::string label = std::string(c.label) + " " +
-                                kalvor_test::kalvor_command(args);
+      const std::string label =
+          std::string(c.label) + " " + kalvor_test::kalvor_command(args);
       const RunResult result = kalvor_test::run_kalvor(dir.path(), args);
       EXPECT_EQ(result.err, c.hint) << label << "\n" << hex_dump(result.err);
       EXPECT_EQ(result.exit_code, 0) << label;
@@ -285,8 +288,8 @@ TEST(Faults, TheHintFollowsTheOutput) {
       "Hinweis: keine Verbindung in 'M\xC3\xBCll.use' gefunden; das Protokoll "
       "sieht nach TELIXDEUTSCH aus (#TERMPROG in kalvor.cfg)\n";
   const RunResult both = kalvor_test::run_shell(
-      dir.path(), kalvor_test::kalvor_command({"--utf8", "M\xC3\xBCll.use"}) +
-                      " 2>&1");
+      dir.path(),
+      kalvor_test::kalvor_command({"--utf8", "M\xC3\xBCll.use"}) + " 2>&1");
   std::string report = empty_report();
   report.replace(report.find('\x84'), 1, "\xC3\xA4");
   EXPECT_EQ(both.out, report + hint) << hex_dump(both.out);

@@ -67,8 +67,8 @@ TEST(Terminal, Utf8WhereTheLocaleIsUtf8) {
     for (const auto& c : cases) {
       const std::string label =
           std::string(c.locale) + " " + kalvor_test::kalvor_command(c.args);
-      const RunResult shown =
-          kalvor_test::run_kalvor(dir, c.args, on_terminals(c.locale, true, true));
+      const RunResult shown = kalvor_test::run_kalvor(
+          dir, c.args, on_terminals(c.locale, true, true));
       EXPECT_EQ(shown.out, c.shown.out) << label << "\n" << hex_dump(shown.out);
       EXPECT_EQ(shown.err, "") << label;
       EXPECT_EQ(shown.exit_code, 0) << label;
@@ -84,10 +84,12 @@ TEST(Terminal, EachStreamByItsOwn) {
   dir.write("kalvor.cfg", "#TERMPROG\nTELIX\n");
   dir.write("bad.tarif", "kalvor-tarif 1 x\n");
   const std::vector<std::string> bad = {"--tariff", "bad.tarif"};
-  const std::string message = "bad.tarif:1:16: \x81"
-                              "berz\x84hliges Wort 'x'\n";
-  const std::string utf8_message = "bad.tarif:1:16: \xC3\xBC"
-                                   "berz\xC3\xA4hliges Wort 'x'\n";
+  const std::string message =
+      "bad.tarif:1:16: \x81"
+      "berz\x84hliges Wort 'x'\n";
+  const std::string utf8_message =
+      "bad.tarif:1:16: \xC3\xBC"
+      "berz\xC3\xA4hliges Wort 'x'\n";
   const RunResult err_alone = kalvor_test::run_kalvor(
       dir.path(), bad, on_terminals("LANG=C.UTF-8", false, true));
   EXPECT_EQ(err_alone.err, utf8_message) << hex_dump(err_alone.err);

@@ -203,8 +203,8 @@ TEST(Stream, EndIsSetOnlyByTheReadThatFindsNothing) {
 // the readers make of them, and stays after the close until the next open.
 TEST(Stream, TheHeadIsTheFirstBytesAsTheFileHoldsThem) {
   TempDir dir;
-  const std::string text = std::string("a\r\n\x1a\0b\n", 7) +
-                           std::string(Stream::kBufferSize, 'x');
+  const std::string text =
+      std::string("a\r\n\x1a\0b\n", 7) + std::string(Stream::kBufferSize, 'x');
   dir.write("long", text);
   dir.write("short", std::string(Stream::kHeadSize, 'y'));
   Stream stream;

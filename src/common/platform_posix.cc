@@ -63,23 +63,12 @@ bool find_ignoring_case(const char* name, PathBuffer& found) {
   return any;
 }
 
-// Whether `name`, a character set or a locale, names UTF-8: "UTF-8" or
-// "utf8" in any letter case.
-[[maybe_unused]] bool names_utf8(const char* name) {
-  for (const char* p = name; *p != '\0'; ++p) {
-    if (ascii_lower(p[0]) == 'u' && ascii_lower(p[1]) == 't' &&
-        ascii_lower(p[2]) == 'f' && p[p[3] == '-' ? 4 : 3] == '8') {
-      return true;
-    }
-  }
-  return false;
-}
-
 #if defined(__EMSCRIPTEN__)
 // Under node: whether the stream `fd` is a terminal (asked of the
 // descriptor, so that node makes no stream of its own of it) and the first
 // of LC_ALL, LC_CTYPE and LANG that is set names UTF-8. The page has no
 // terminal.
+// clang-format off
 EM_JS(int, script_terminal_shows_utf8, (int fd), {
   if (typeof process !== 'object' || !process.versions ||
       !process.versions.node || !require('tty').isatty(fd)) {
@@ -89,6 +78,7 @@ EM_JS(int, script_terminal_shows_utf8, (int fd), {
   const name = env.LC_ALL || env.LC_CTYPE || env.LANG || '';
   return /utf-?8/i.test(name) ? 1 : 0;
 });
+// clang-format on
 
 EM_JS(double, script_clock_seconds, (),
       { return Math.floor(Date.now() / 1000); });
@@ -98,6 +88,18 @@ EM_JS(void, script_local_date, (double seconds, int* out), {
   HEAP32[(out >> 2) + 1] = date.getMonth() + 1;
   HEAP32[(out >> 2) + 2] = date.getFullYear();
 });
+#else
+// Whether `name`, a character set or a locale, names UTF-8: "UTF-8" or
+// "utf8" in any letter case.
+bool names_utf8(const char* name) {
+  for (const char* p = name; *p != '\0'; ++p) {
+    if (ascii_lower(p[0]) == 'u' && ascii_lower(p[1]) == 't' &&
+        ascii_lower(p[2]) == 'f' && p[p[3] == '-' ? 4 : 3] == '8') {
+      return true;
+    }
+  }
+  return false;
+}
 #endif
 
 }  // namespace

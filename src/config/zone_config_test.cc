@@ -95,9 +95,9 @@ TEST(ReadConfiguration, Cases) {
 
 // Each program's keyword names it to the reader again.
 TEST(TerminalKeyword, IsWhatTheConfigurationReads) {
-  for (const TerminalKind kind : {TerminalKind::TELIX,
-                                  TerminalKind::TELIXDEUTSCH,
-                                  TerminalKind::TELEMATE}) {
+  for (const TerminalKind kind :
+       {TerminalKind::TELIX, TerminalKind::TELIXDEUTSCH,
+        TerminalKind::TELEMATE}) {
     const std::string keyword = terminal_keyword(kind);
     EXPECT_EQ(read("#TERMPROG\n" + keyword + "\n").kind, kind) << keyword;
   }

@@ -54,8 +54,8 @@ inline constexpr std::size_t kMaxTariffFiles = 32;
 struct LongOptions {
   Outcome info = Outcome::kRun;  // kHelp or kVersion: the first of them
   bool utf8 = false;             // --utf8: all output in UTF-8
-  bool cp437 = false;  // --cp437: all output in code page 437, on a terminal too
-  bool cp437_first = false;  // --cp437 stood before the first --utf8
+  bool cp437 = false;            // --cp437: all in code page 437
+  bool cp437_first = false;      // --cp437 stood before the first --utf8
   bool csv = false;              // --csv: a CSV record for every call
   bool summary = false;          // --summary: the tables after the report
   bool holidays = false;  // --holidays: public holidays at the cheap rate

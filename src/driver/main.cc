@@ -46,8 +46,8 @@ constexpr const char* kUsage =
     "  --                   alle folgenden Argumente sind Dateinamen\n"
     "                       (f\x81r absolute Pfade: kalvor -- "
     "/pfad/telix.use)\n"
-    "  --utf8               alle Ausgaben in UTF-8 statt Codepage 437 (von\n"
-    "                       selbst auf einem Terminal, dessen Locale UTF-8 ist)\n"
+    "  --utf8               alle Ausgaben in UTF-8 statt Codepage 437, wie\n"
+    "                       von selbst auf einem Terminal in UTF-8\n"
     "  --cp437              alle Ausgaben in Codepage 437, auch auf einem\n"
     "                       Terminal in UTF-8\n"
     "  --csv                nur eine CSV-Zeile je Verbindung (UTF-8), "
@@ -281,12 +281,12 @@ Encoding encoding_of(const LongOptions& options, std::FILE* stream) {
 // the messages of the documents are; returns the exit code.
 int excluding(std::string_view first, std::string_view second) {
   std::array<char, 96> message;
-  const int length = std::snprintf(
-      message.data(), message.size(),
-      "Die Optionen %.*s und %.*s schlie\xC3\x9F"
-      "en einander aus\n",
-      static_cast<int>(first.size()), first.data(),
-      static_cast<int>(second.size()), second.data());
+  const int length =
+      std::snprintf(message.data(), message.size(),
+                    "Die Optionen %.*s und %.*s schlie\xC3\x9F"
+                    "en einander aus\n",
+                    static_cast<int>(first.size()), first.data(),
+                    static_cast<int>(second.size()), second.data());
   write_stream(stderr, message.data(), static_cast<std::size_t>(length));
   return 1;
 }

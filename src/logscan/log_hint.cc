@@ -13,8 +13,8 @@ namespace {
 
 constexpr std::string_view kTariffKeyword = "kalvor-tarif";
 
-// A text read a character at a time: a byte each, or after the byte order
-// mark of UTF-16 two bytes each in the mark's order; after a UTF-8 mark.
+// A text read a character at a time: a byte each after the byte order mark
+// of UTF-8 if it has one, or two bytes each in the order of a UTF-16 mark.
 struct Characters {
   explicit Characters(std::string_view text_) : text(text_) {
     if (text.starts_with("\xEF\xBB\xBF")) {
@@ -32,7 +32,7 @@ struct Characters {
     const auto byte = [this](std::size_t i) {
       return static_cast<unsigned>(static_cast<unsigned char>(text[at + i]));
     };
-    const unsigned c = width == 1    ? byte(0)
+    const unsigned c = width == 1   ? byte(0)
                        : big_endian ? byte(0) << 8 | byte(1)
                                     : byte(1) << 8 | byte(0);
     at += width;

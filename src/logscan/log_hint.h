@@ -15,7 +15,7 @@ namespace kalvor {
 enum class LogHint : std::uint8_t {
   kNone,          // a line opened a call, or the log has no byte
   kTariffFile,    // its first statement is "kalvor-tarif": a tariff file
-  kNoLog,         // a NUL byte, or a long head without a line feed
+  kNoLog,         // a NUL byte, or a head without a line feed and more
   kOtherDialect,  // another dialect's connect keyword stands in a line
   kNoCall,        // none of these
 };
@@ -31,9 +31,9 @@ LogHint hint_for_log(std::string_view head, bool beyond_head,
 // After the mark of UTF-16 the text is read two bytes a character.
 bool opens_as_tariff_file(std::string_view text);
 
-// Writes the line of `hint` (not kNone) about the log `name`, shown as
-// open_shared shows it, to `out`: a run of the dialect `kind`, whose log
-// looks like the dialect `other` for kOtherDialect.
+// Writes the line of `hint` about the log `name`, shown as open_shared shows
+// it, to `out`, and nothing for kNone: a run of the dialect `kind`, whose
+// log looks like the dialect `other` for kOtherDialect.
 void write_log_hint(const Output& out, LogHint hint, const char* name,
                     TerminalKind kind, TerminalKind other);
 
