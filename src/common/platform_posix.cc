@@ -70,13 +70,13 @@ bool find_ignoring_case(const char* name, PathBuffer& found) {
 // terminal.
 // clang-format off
 EM_JS(int, script_terminal_shows_utf8, (int fd), {
-  if (typeof process !== 'object' || !process.versions ||
-      !process.versions.node || !require('tty').isatty(fd)) {
+  if (typeof process !== "object" || !process.versions ||
+      !process.versions.node || !require("tty").isatty(fd)) {
     return 0;
   }
   const env = process.env;
-  const name = env.LC_ALL || env.LC_CTYPE || env.LANG || '';
-  return /utf-?8/i.test(name) ? 1 : 0;
+  const name = (env.LC_ALL || env.LC_CTYPE || env.LANG || "").toLowerCase();
+  return name.includes("utf-8") || name.includes("utf8") ? 1 : 0;
 });
 // clang-format on
 
