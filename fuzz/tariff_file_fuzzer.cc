@@ -1,11 +1,14 @@
 // The tariff file reader on any bytes: read after the built-in text, then
 // once more as a second file, and the tables, errors and warnings it leaves.
+// A file read without an error opens as the hint for a log knows a tariff
+// file.
 #include <cstdio>
 #include <string_view>
 
 #include "charging/tariff_file.h"
 #include "common/calendar.h"
 #include "fuzz_input.h"
+#include "logscan/log_hint.h"
 
 namespace {
 
@@ -150,6 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                "Datei in UTF-16: als UTF-8 speichern");
     FUZZ_CHECK(tables->carrier_count == 1 && tables->period_count == 5);
   }
+  if (clean) FUZZ_CHECK(opens_as_tariff_file(text));
   const bool declares = tables->carrier_count > 1 || tables->period_count > 5;
   check_tables(*tables, clean);
   // Everything a clean file declares, declared again, is a fault.

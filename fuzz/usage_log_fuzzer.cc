@@ -8,7 +8,9 @@
 // counters. The second scan also writes the page, which libxml2 must read as
 // well-formed XML, and whose station names must be the entries' names in
 // UTF-8. Both count the calls that nothing priced, in a table of their own:
-// the same rows in both, at most 300 and one for the rest on the page.
+// the same rows in both, at most 300 and one for the rest on the page. The
+// log's head must be its first bytes as they stand, and its hint one line,
+// there exactly when no call was opened in a log of any byte.
 #include <iconv.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -23,6 +25,7 @@
 #include "capture.h"
 #include "config/zone_config.h"
 #include "fuzz_input.h"
+#include "logscan/log_hint.h"
 #include "logscan/usage_log.h"
 #include "report/call_outputs.h"
 #include "report/csv_writer.h"
@@ -282,6 +285,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   CsvWriter csv_writer;
   Capture page_text;
   HtmlPage page;
+  DialectFound found[2];
+  std::string head;
+  bool beyond_head = false;
   for (int pass = 0; pass < 2; ++pass) {
     const Output out(text[pass].file(),
                      pass == 0 ? Encoding::kCodePage437 : Encoding::kUtf8);
@@ -303,8 +309,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     }
     Stream log;
     kalvor_fuzz::open_input(log, data + 1, size - 1, "rt");
-    scan_usage_log(log, kind, options, directory, outputs, out);
+    found[pass] = scan_usage_log(log, kind, options, directory, outputs, out);
     FUZZ_CHECK(!log.is_open());
+    head = log.head();
+    beyond_head = log.beyond_head();
     print_report(out, stats[pass], Currency::kDm);
     print_summary(out, summary[pass], directory, Currency::kDm);
     if (pass == 1) finish_page(page, stats[1], summary[1], directory);
@@ -312,6 +320,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
 
   const UnitStatistics& s = stats[0];
   FUZZ_CHECK(s.last_call_units >= -32768 && s.last_call_units <= 32767);
+
+  const std::string input(reinterpret_cast<const char*>(data + 1), size - 1);
+  FUZZ_CHECK(head == input.substr(0, Stream::kHeadSize));
+  FUZZ_CHECK(beyond_head == (input.size() > Stream::kHeadSize));
+  FUZZ_CHECK(found[0].call_opened == found[1].call_opened &&
+             found[0].other == found[1].other);
+  FUZZ_CHECK(found[0].other != kind);
+  FUZZ_CHECK(!found[0].call_opened || found[0].other == TerminalKind::NONE);
+  const LogHint hint = hint_for_log(head, beyond_head, found[0]);
+  FUZZ_CHECK((hint == LogHint::kNone) ==
+             (found[0].call_opened || input.empty()));
+  Capture hint_line;
+  write_log_hint(Output(hint_line.file()), hint, "fuzz.use", kind,
+                 found[0].other);
+  const std::string line = hint_line.text();
+  FUZZ_CHECK(hint == LogHint::kNone ? line.empty()
+                                    : line.rfind("Hinweis: ", 0) == 0 &&
+                                          line.find('\n') == line.size() - 1);
   if (!ranged) FUZZ_CHECK(s.range_active == 0 && s.range_units == 0);
 
   const std::string utf8 = text[1].text();

@@ -1,5 +1,6 @@
 // The faults of a real machine: locked and unreadable files, folders where
-// files belong, empty and broken files, and output that cannot be written.
+// files belong, empty and broken files, a log that is none or of another
+// program, and output that cannot be written.
 #include <sys/stat.h>
 
 #include <chrono>
@@ -190,6 +191,112 @@ TEST(Faults, BrokenAndEmptyFiles) {
     }
     EXPECT_EQ(result.exit_code, c.exit_code) << c.label;
   }
+}
+
+// A log that opens no call in the dialect of kalvor.cfg gets a line on
+// standard error after the output, which stays as it is, of what it seems to
+// be instead; one that opens a call, and an empty one, get none. The same
+// with --csv and --html.
+TEST(Faults, ALogWithoutACallSaysWhatItIs) {
+  const std::vector<kalvor_test::Call> calls = {
+      {"95-05-12", "18:30:00", "19:05:30", "Mailbox Nord"},
+      {"95-05-13", "10:00:00", "10:30:00", "Mailbox Nord"}};
+  const std::string directory =
+      fonwrite::encode(Format::kTelix, {{"Mailbox Nord", "0703 112345"}});
+  const std::string no_call =
+      "Hinweis: keine Verbindung in 'telix.use' "
+      "gefunden; passt #TERMPROG TELIX?\n";
+  const struct {
+    const char* label;
+    std::string log;  // the file that the last argument names, or telix.use
+    std::vector<std::string> args;
+    std::string hint;
+  } cases[] = {
+      {"a tariff file",
+       "\xEF\xBB\xBF; meine Tarife\r\n\r\nKALVOR-TARIF 1\r\n",
+       {"meine.tarif"},
+       "Hinweis: 'meine.tarif' ist eine Tarifdatei: --tariff meine.tarif\n"},
+      {"a picture, whose NUL follows a Ctrl-Z",
+       std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16),
+       {"bild.png"},
+       "Hinweis: 'bild.png' ist kein Protokoll eines Terminalprogramms\n"},
+      {"the phone directory",
+       directory,
+       {"--", "telix.fon"},
+       "Hinweis: 'telix.fon' ist kein Protokoll eines Terminalprogramms\n"},
+      {"more than 4,096 bytes without a line feed",
+       std::string(4097, 'x'),
+       {},
+       "Hinweis: 'telix.use' ist kein Protokoll eines Terminalprogramms\n"},
+      {"4,096 bytes without a line feed", std::string(4096, 'x'), {}, no_call},
+      {"every call in the German edition's words",
+       kalvor_test::telix_log(calls, true),
+       {},
+       "Hinweis: keine Verbindung in 'telix.use' gefunden; das Protokoll "
+       "sieht nach TELIXDEUTSCH aus (#TERMPROG in kalvor.cfg)\n"},
+      {"Telemate's log by another name",
+       kalvor_test::telemate_log(calls),
+       {"tm.use"},
+       "Hinweis: keine Verbindung in 'tm.use' gefunden; das Protokoll sieht "
+       "nach TELEMATE aus (#TERMPROG in kalvor.cfg)\n"},
+      {"lines, but no call",
+       "95-05-12  18:30:00  Baud rate 14400\r\n",
+       {},
+       no_call},
+      {"an empty log", "", {}, ""},
+      {"a call to a station missing from the directory",
+       "95-05-12  18:30:00  Connected with   Nobody\r\n",
+       {"/i"},
+       ""},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    write_run(dir);
+    dir.write(
+        c.args.empty() || c.args.back() == "/i" ? "telix.use" : c.args.back(),
+        c.log);
+    const struct {
+      const char* option;
+      std::string out;  // empty: a page
+    } outputs[] = {
+        {nullptr, empty_report()},
+        {"--csv", "date,start,end,seconds,name,number,zone,units,dm\n"},
+        {"--html", ""}};
+    for (const auto& output : outputs) {
+      std::vector<std::string> args = c.args;
+      if (output.option != nullptr) args.insert(args.begin(), output.option);
+      const std::string label =
+          std::string(c.label) + " " + kalvor_test::kalvor_command(args);
+      const RunResult result = kalvor_test::run_kalvor(dir.path(), args);
+      EXPECT_EQ(result.err, c.hint) << label << "\n" << hex_dump(result.err);
+      EXPECT_EQ(result.exit_code, 0) << label;
+      if (output.out.empty()) {
+        EXPECT_TRUE(ends_with(result.out, "</html>\n")) << label;
+      } else {
+        EXPECT_EQ(result.out, output.out) << label;
+      }
+    }
+  }
+}
+
+// The hint comes after the report where both go to one place; the name is
+// shown as the messages show it.
+TEST(Faults, TheHintFollowsTheOutput) {
+  TempDir dir;
+  write_run(dir);
+  dir.write("M\xC3\xBCll.use", "95-05-12  18:30:00  Verbunden mit    Box\n");
+  const std::string hint =
+      "Hinweis: keine Verbindung in 'M\xC3\xBCll.use' gefunden; das Protokoll "
+      "sieht nach TELIXDEUTSCH aus (#TERMPROG in kalvor.cfg)\n";
+  const RunResult both = kalvor_test::run_shell(
+      dir.path(),
+      kalvor_test::kalvor_command({"--utf8", "M\xC3\xBCll.use"}) + " 2>&1");
+  std::string report = empty_report();
+  report.replace(report.find('\x84'), 1, "\xC3\xA4");
+  EXPECT_EQ(both.out, report + hint) << hex_dump(both.out);
+  const RunResult csv =
+      kalvor_test::run_kalvor(dir.path(), {"--csv", "--", "M\xC3\xBCll.use"});
+  EXPECT_EQ(csv.err, hint);
 }
 
 TEST(Faults, ALogOfOneEndlessLine) {

@@ -1,5 +1,6 @@
-// The output options end to end on real files: --utf8 against iconv, the CSV
-// loaded into sqlite3, the messages of CSV mode, and the summary tables.
+// The output options end to end on real files: --utf8 against iconv, --cp437
+// as the bytes of a run without it, the CSV loaded into sqlite3, the
+// messages of CSV mode, and the summary tables.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -75,7 +76,7 @@ TEST(Utf8, PrintsWhatIconvMakesOfTheUsualOutput) {
   // The help text names the new options.
   const RunResult help = kalvor_test::run_kalvor(empty.path(), {"--help"});
   for (const char* option :
-       {"--utf8", "--csv", "--summary", "--dated", "--html"}) {
+       {"--utf8", "--cp437", "--csv", "--summary", "--dated", "--html"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
 }
@@ -112,6 +113,28 @@ std::string report_total(const std::string& report) {
   if (at == std::string::npos) return "none";
   const std::size_t from = report.find_first_not_of(' ', at + label.size());
   return report.substr(from, report.find(' ', from) - from) + "\n";
+}
+
+// --cp437 writes the bytes of a run without it, to a file as to a terminal,
+// and changes nothing of the UTF-8 of --csv and --html.
+TEST(Cp437, TheBytesOfARunWithoutIt) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"/l", "--summary"},
+        {"--help"},
+        {"--csv"},
+        {"--html", "/l"},
+        {"--dated", "nothere.use"}}) {
+    const RunResult plain = kalvor_test::run_kalvor(example("telix"), args,
+                                                    at("1995-05-13 12:00:00"));
+    std::vector<std::string> with = args;
+    with.push_back("--cp437");
+    const RunResult cp437 = kalvor_test::run_kalvor(example("telix"), with,
+                                                    at("1995-05-13 12:00:00"));
+    const std::string label = kalvor_command(with);
+    EXPECT_EQ(cp437.out, plain.out) << label << "\n" << hex_dump(cp437.out);
+    EXPECT_EQ(cp437.err, plain.err) << label;
+    EXPECT_EQ(cp437.exit_code, plain.exit_code) << label;
+  }
 }
 
 TEST(Csv, LoadsIntoADatabaseAndAddsUpToTheReport) {
@@ -242,6 +265,26 @@ TEST(Csv, MessagesGoToStandardErrorWithTheUsualExitCodes) {
        "",
        "Die Optionen --csv und --summary schließen einander aus\n",
        1},
+      {dir.path(),
+       {"--cp437", "/l", "--utf8", "--cp437"},
+       "",
+       "Die Optionen --cp437 und --utf8 schließen einander aus\n",
+       1},
+      {dir.path(),
+       {"--utf8", "--csv", "--cp437", "--utf8"},
+       "",
+       "Die Optionen --cp437 und --utf8 schließen einander aus\n",
+       1},
+      {dir.path(),
+       {"--cp437", "--utf8", "--html", "--csv"},
+       "",
+       "Die Optionen --csv und --html schließen einander aus\n",
+       1},
+      {dir.path(),
+       {"--cp437", "--csv"},
+       header + record,
+       "Kein Eintrag für: 'Nirgendwo'\n",
+       0},
   };
   for (const auto& c : cases) {
     const RunResult result = kalvor_test::run_kalvor(c.dir, c.args);

@@ -5,6 +5,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,6 +47,15 @@ struct RunOptions {
   bool stdout_reader_gone = false;  // standard output a pipe nobody reads
   bool stderr_reader_gone = false;  // standard error likewise
   bool sigpipe_ignored = false;     // started with the signal ignored
+  // Standard output or standard error a terminal of its own (a raw
+  // pseudo-terminal, which adds no carriage return), whose bytes are the
+  // result's.
+  bool stdout_terminal = false;
+  bool stderr_terminal = false;
+  // The locale's variables for the program: LC_ALL, LC_CTYPE and LANG
+  // unset, then these assignments made, such as "LC_ALL=C LANG=C.UTF-8";
+  // none given: those of the tests.
+  std::optional<std::string> locale;
 };
 
 // Runs on the clock of Berlin (the default zone) starting at `time`.

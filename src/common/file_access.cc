@@ -69,6 +69,8 @@ constexpr bool is_kept(unsigned char c) { return c - 0x20u < 0x60u; }
 OpenResult Stream::open(const char* name, const char* mode) {
   close();
   const OpenMode& m = find_mode(mode);
+  head_size_ = 0;
+  beyond_head_ = false;
   const OpenResult result = open_file(name, m.file, fd_);
   if (result != OpenResult::kOpened) return result;
   text_ = m.text;
@@ -95,6 +97,10 @@ bool Stream::fill() {
       break;
     }
     end_ = static_cast<std::size_t>(n);
+    const std::size_t kept = std::min(end_, kHeadSize - head_size_);
+    std::memcpy(head_.data() + head_size_, buffer_.data(), kept);
+    head_size_ += kept;
+    beyond_head_ = beyond_head_ || kept < end_;
     // Text ends at the first Ctrl-Z; carriage returns are dropped by the
     // readers, which see them first.
     if (const void* z =

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -57,6 +58,14 @@ class Stream {
   bool write(const void* data, std::size_t size);
   bool eof() const { return eof_; }
 
+  // The first bytes that the file gave, up to kHeadSize, as it holds them:
+  // before text mode ends it at a Ctrl-Z or a reader drops a carriage
+  // return. Valid after close() too, until the next open().
+  static constexpr std::size_t kHeadSize = 4096;
+  std::string_view head() const { return {head_.data(), head_size_}; }
+  // Whether the file gave more bytes than its head.
+  bool beyond_head() const { return beyond_head_; }
+
  private:
   friend LineText read_line_in_place(Stream& stream, char* buffer,
                                      std::int16_t max);
@@ -100,6 +109,9 @@ class Stream {
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   Marks marks_;
+  std::size_t head_size_ = 0;
+  bool beyond_head_ = false;
+  std::array<char, kHeadSize> head_{};
   // The span past the end is looked at with the bytes before it, never filled.
   std::array<char, kBufferSize + kMarkSpan> buffer_{};
 };

@@ -199,6 +199,31 @@ TEST(Stream, EndIsSetOnlyByTheReadThatFindsNothing) {
   EXPECT_TRUE(stream.eof());
 }
 
+// The head is the file's first bytes as they stand, whatever text mode and
+// the readers make of them, and stays after the close until the next open.
+TEST(Stream, TheHeadIsTheFirstBytesAsTheFileHoldsThem) {
+  TempDir dir;
+  const std::string text =
+      std::string("a\r\n\x1a\0b\n", 7) + std::string(Stream::kBufferSize, 'x');
+  dir.write("long", text);
+  dir.write("short", std::string(Stream::kHeadSize, 'y'));
+  Stream stream;
+  ASSERT_EQ(stream.open(dir.path("long").c_str(), "rt"), OpenResult::kOpened);
+  EXPECT_EQ(stream.head(), "");
+  EXPECT_EQ(all_lines(stream, 80), (std::vector<std::string>{"a", ""}));
+  stream.close();
+  EXPECT_EQ(stream.head(), text.substr(0, Stream::kHeadSize));
+  EXPECT_TRUE(stream.beyond_head());
+  ASSERT_EQ(stream.open(dir.path("short").c_str(), "rb"), OpenResult::kOpened);
+  EXPECT_EQ(stream.head(), "");
+  EXPECT_FALSE(stream.beyond_head());
+  EXPECT_EQ(stream.get(), 'y');
+  EXPECT_EQ(stream.head(), dir.read("short"));
+  EXPECT_FALSE(stream.beyond_head());
+  EXPECT_EQ(stream.open(dir.path("none").c_str(), "rb"), OpenResult::kFailed);
+  EXPECT_EQ(stream.head(), "");
+}
+
 TEST(Stream, OpenModes) {
   TempDir dir;
   const std::string name = dir.path("out");

@@ -78,6 +78,15 @@ void write_stream(std::FILE* stream, const char* bytes, std::size_t size);
 bool flush_stream(std::FILE* stream);
 void console_text_is_utf8();
 
+// Whether the program's text goes to `stream` best in UTF-8: where it is a
+// terminal whose locale's character set is UTF-8. On POSIX that is the
+// character set of LC_CTYPE as the environment sets it; where that locale is
+// not built, the first of LC_ALL, LC_CTYPE and LANG that is set names UTF-8
+// ("UTF-8" or "utf8" in any letter case). Under node the environment alone
+// decides, for a stream that node finds a terminal; the page and a Windows
+// console, which shows the characters either way, never.
+bool terminal_shows_utf8(std::FILE* stream);
+
 // The program's arguments, as the system gives them: the bytes of `argv`, or
 // on Windows the UTF-8 of the command line's UTF-16, so that any name the
 // user can type opens. Valid while the program runs.

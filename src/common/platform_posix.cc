@@ -4,6 +4,7 @@
 // script's, since its time_t has 32 bits.
 #include <dirent.h>
 #include <fcntl.h>
+#include <langinfo.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,8 +12,10 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -61,6 +64,22 @@ bool find_ignoring_case(const char* name, PathBuffer& found) {
 }
 
 #if defined(__EMSCRIPTEN__)
+// Under node: whether the stream `fd` is a terminal (asked of the
+// descriptor, so that node makes no stream of its own of it) and the first
+// of LC_ALL, LC_CTYPE and LANG that is set names UTF-8. The page has no
+// terminal.
+// clang-format off
+EM_JS(int, script_terminal_shows_utf8, (int fd), {
+  if (typeof process !== "object" || !process.versions ||
+      !process.versions.node || !require("tty").isatty(fd)) {
+    return 0;
+  }
+  const env = process.env;
+  const name = (env.LC_ALL || env.LC_CTYPE || env.LANG || "").toLowerCase();
+  return name.includes("utf-8") || name.includes("utf8") ? 1 : 0;
+});
+// clang-format on
+
 EM_JS(double, script_clock_seconds, (),
       { return Math.floor(Date.now() / 1000); });
 EM_JS(void, script_local_date, (double seconds, int* out), {
@@ -69,6 +88,18 @@ EM_JS(void, script_local_date, (double seconds, int* out), {
   HEAP32[(out >> 2) + 1] = date.getMonth() + 1;
   HEAP32[(out >> 2) + 2] = date.getFullYear();
 });
+#else
+// Whether `name`, a character set or a locale, names UTF-8: "UTF-8" or
+// "utf8" in any letter case.
+bool names_utf8(const char* name) {
+  for (const char* p = name; *p != '\0'; ++p) {
+    if (ascii_lower(p[0]) == 'u' && ascii_lower(p[1]) == 't' &&
+        ascii_lower(p[2]) == 'f' && p[p[3] == '-' ? 4 : 3] == '8') {
+      return true;
+    }
+  }
+  return false;
+}
 #endif
 
 }  // namespace
@@ -182,6 +213,31 @@ bool flush_stream(std::FILE* stream) {
 }
 
 void console_text_is_utf8() {}
+
+#if defined(__EMSCRIPTEN__)
+bool terminal_shows_utf8(std::FILE* stream) {
+  return script_terminal_shows_utf8(fileno(stream)) != 0;
+}
+#else
+bool terminal_shows_utf8(std::FILE* stream) {
+  if (isatty(fileno(stream)) == 0) return false;
+  // LC_CTYPE alone is set from the environment, and put back at once: the
+  // program runs in the C locale, so that nothing else it does, such as
+  // printf's numbers, depends on the user's.
+  if (std::setlocale(LC_CTYPE, "") != nullptr) {
+    const bool utf8 = names_utf8(nl_langinfo(CODESET));
+    std::setlocale(LC_CTYPE, "C");
+    return utf8;
+  }
+  // A locale that is not built: the variable that names it, in the order in
+  // which the C library looks.
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') return names_utf8(value);
+  }
+  return false;
+}
+#endif
 
 char** program_arguments(int, char** argv) { return argv; }
 

@@ -153,6 +153,10 @@ bool flush_stream(std::FILE* stream) {
 
 void console_text_is_utf8() { console_utf8 = true; }
 
+// A console is written its characters, whatever it is told; a file or a
+// pipe takes the bytes of today.
+bool terminal_shows_utf8(std::FILE*) { return false; }
+
 OpenResult open_file(const char* name, const FileMode& mode, int& fd) {
   static std::array<wchar_t, 32768> wide;
   if (!wide_name(name, wide)) return OpenResult::kFailed;

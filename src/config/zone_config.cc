@@ -133,6 +133,13 @@ void read_configuration(Stream& file, ZoneTable& zones, TerminalKind& kind) {
   sort_prefixes(zones.region_200, zones.region_200_count);
 }
 
+const char* terminal_keyword(TerminalKind kind) {
+  for (const TerminalKeyword& k : kTerminalKeywords) {
+    if (k.kind == kind) return k.keyword;
+  }
+  return "";
+}
+
 std::int16_t zone_of_number(const ZoneTable& zones, const char* number) {
   if (number[0] != '0') return 0;
   const ZonePrefix* record = find_prefix(zones.records, zones.count, number);

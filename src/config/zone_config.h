@@ -36,6 +36,10 @@ struct ZoneTable {
 // as it was when no line names a terminal program.
 void read_configuration(Stream& file, ZoneTable& zones, TerminalKind& kind);
 
+// The keyword of #TERMPROG that names `kind`, such as "TELIXDEUTSCH"; "" for
+// NONE. A static string.
+const char* terminal_keyword(TerminalKind kind);
+
 // The charge zone of a dialled number: 0 when it does not begin with "0";
 // otherwise the zone of the first prefix in sorted order that begins it
 // (ASCII case ignored), or 2 when none does.

@@ -94,6 +94,17 @@ TEST(ReadConfiguration, Cases) {
   }
 }
 
+// Each program's keyword names it to the reader again.
+TEST(TerminalKeyword, IsWhatTheConfigurationReads) {
+  for (const TerminalKind kind :
+       {TerminalKind::TELIX, TerminalKind::TELIXDEUTSCH,
+        TerminalKind::TELEMATE}) {
+    const std::string keyword = terminal_keyword(kind);
+    EXPECT_EQ(read("#TERMPROG\n" + keyword + "\n").kind, kind) << keyword;
+  }
+  EXPECT_STREQ(terminal_keyword(TerminalKind::NONE), "");
+}
+
 TEST(ReadConfiguration, HoldsTwoHundredPrefixes) {
   std::string text = "#ZONE1\n";
   for (int i = 0; i < 250; ++i) text += "0" + std::to_string(1000 + i) + "\n";

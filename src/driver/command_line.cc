@@ -70,6 +70,7 @@ LongOptions read_long_options(int count, const char* const* arguments) {
       }
     }
     if (std::strcmp(argument, "--utf8") == 0) options.utf8 = true;
+    if (std::strcmp(argument, "--cp437") == 0) options.cp437 = true;
     if (std::strcmp(argument, "--csv") == 0) options.csv = true;
     if (std::strcmp(argument, "--summary") == 0) options.summary = true;
     if (std::strcmp(argument, "--holidays") == 0) options.holidays = true;

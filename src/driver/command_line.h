@@ -54,6 +54,7 @@ inline constexpr std::size_t kMaxTariffFiles = 32;
 struct LongOptions {
   Outcome info = Outcome::kRun;  // kHelp or kVersion: the first of them
   bool utf8 = false;             // --utf8: all output in UTF-8
+  bool cp437 = false;            // --cp437: all in code page 437
   bool csv = false;              // --csv: a CSV record for every call
   bool summary = false;          // --summary: the tables after the report
   bool holidays = false;  // --holidays: public holidays at the cheap rate

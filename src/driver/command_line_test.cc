@@ -103,8 +103,9 @@ TEST(ReadLongOptions, ExactArgumentsBeforeTheDoubleDash) {
   const struct {
     std::vector<const char*> args;
     Outcome info;
-    const char* options;  // "u", "c", "s", "h", "d", "w": --utf8, --csv,
-                          // --summary, --holidays, --dated, --html
+    const char* options;  // "u", "c", "s", "h", "d", "w", "p": --utf8,
+                          // --csv, --summary, --holidays, --dated, --html,
+                          // --cp437; "P": --cp437 before any --utf8
   } cases[] = {
       {{"/l", "--version", "--help"}, Outcome::kVersion, ""},
       {{"--help"}, Outcome::kHelp, ""},
@@ -123,6 +124,10 @@ TEST(ReadLongOptions, ExactArgumentsBeforeTheDoubleDash) {
       {{"--holidays", "/l", "--", "--holidays"}, Outcome::kRun, "h"},
       {{"--html", "--dated", "--", "--csv"}, Outcome::kRun, "dw"},
       {{"--dated=1", "--htm", "-html", "--HTML"}, Outcome::kRun, ""},
+      {{"--cp437", "/l", "--utf8"}, Outcome::kRun, "up"},
+      {{"--utf8", "--cp437", "--cp437"}, Outcome::kRun, "up"},
+      {{"--cp437", "--", "--utf8"}, Outcome::kRun, "p"},
+      {{"--CP437", "--cp4370", "-cp437"}, Outcome::kRun, ""},
   };
   for (const auto& c : cases) {
     const LongOptions options =
@@ -134,6 +139,7 @@ TEST(ReadLongOptions, ExactArgumentsBeforeTheDoubleDash) {
     if (options.holidays) flags += "h";
     if (options.dated) flags += "d";
     if (options.html) flags += "w";
+    if (options.cp437) flags += "p";
     EXPECT_EQ(options.info, c.info) << c.args.front();
     EXPECT_EQ(flags, c.options) << c.args.front();
   }

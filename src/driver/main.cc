@@ -11,6 +11,7 @@
 #include "config/zone_config.h"
 #include "directory/phone_directory.h"
 #include "driver/command_line.h"
+#include "logscan/log_hint.h"
 #include "driver/tariff_template.h"
 #include "logscan/usage_log.h"
 #include "report/call_outputs.h"
@@ -27,8 +28,8 @@ constexpr const char* kVersion = "kalvor " KALVOR_VERSION "\n";
 
 // German, in code page 437 like every text of the program.
 constexpr const char* kUsage =
-    "Aufruf: kalvor [/l] [/i] [/dtt.mm.jj-tt.mm.jj] [--utf8] [--holidays]\n"
-    "               [--dated] [--tariff Datei]... [--euro]\n"
+    "Aufruf: kalvor [/l] [/i] [/dtt.mm.jj-tt.mm.jj] [--utf8 | --cp437]\n"
+    "               [--holidays] [--dated] [--tariff Datei]... [--euro]\n"
     "               [--csv | --summary | --html] [Protokoll]\n"
     "        kalvor [Schalter] -- Protokoll\n"
     "        kalvor [--tariff Datei]... --show-tariff\n"
@@ -48,7 +49,10 @@ constexpr const char* kUsage =
     "  --                   alle folgenden Argumente sind Dateinamen\n"
     "                       (f\x81r absolute Pfade: kalvor -- "
     "/pfad/telix.use)\n"
-    "  --utf8               alle Ausgaben in UTF-8 statt Codepage 437\n"
+    "  --utf8               alle Ausgaben in UTF-8 statt Codepage 437, wie\n"
+    "                       von selbst auf einem Terminal in UTF-8\n"
+    "  --cp437              alle Ausgaben in Codepage 437, auch auf einem\n"
+    "                       Terminal in UTF-8\n"
     "  --csv                nur eine CSV-Zeile je Verbindung (UTF-8), "
     "Meldungen\n"
     "                       auf die Standardfehlerausgabe\n"
@@ -86,10 +90,10 @@ constexpr const char* kUsage =
     "\n"
     "R\x81"
     "ckgabewerte: 0 fertig; 1 kein Terminalprogramm, Zeitraum falsch,\n"
-    "Dateiname zu lang, --csv mit --summary oder --html oder ein Fehler in\n"
-    "einer Tarifdatei; 255 Datei nicht zu \x94"
-    "ffnen oder Ausgabe nicht zu\n"
-    "schreiben.\n";
+    "Dateiname zu lang, --csv mit --summary oder --html, --cp437 mit --utf8\n"
+    "oder ein Fehler in einer Tarifdatei; 255 Datei nicht zu \x94"
+    "ffnen oder\n"
+    "Ausgabe nicht zu schreiben.\n";
 
 // The tariff files of a run: their tables and faults, and room for the
 // bytes of one file at a time.
@@ -136,10 +140,9 @@ int read_tariffs(const LongOptions& options, TariffRun& run, Stream& file,
 // --show-tariff: the built-in text as compiled in, then each file after a
 // line "; FILE", byte for byte.
 void show_tariffs(const LongOptions& options, TariffRun& run, Stream& file,
-                  const Output& out) {
+                  const Output& out, const Output& errors) {
   const std::string_view builtin = builtin_tariff_text();
   write_bytes(out, builtin.data(), builtin.size());
-  const Output errors(stderr, out.encoding);
   for (std::size_t i = 0; i < options.tariff_file_count; ++i) {
     const char* name = options.tariff_files[i];
     const std::size_t length = read_whole(file, name, run.text.data(),
@@ -209,11 +212,12 @@ struct Scanning {
   const TariffTables* tariff_files = nullptr;
   // Where the summary and the page count the calls that nothing priced.
   UnpricedCalls* unpriced = nullptr;
+  DialectFound found{};  // by the scan
 };
 
 void scan(Scanning& run, CallOutputs& outputs) {
-  scan_usage_log(run.log, run.kind, run.options, run.directory, outputs,
-                 run.messages);
+  run.found = scan_usage_log(run.log, run.kind, run.options, run.directory,
+                             outputs, run.messages);
 }
 
 // Each output's tables are in a function of their own: all of a frame's
@@ -275,15 +279,38 @@ void scan(Scanning& run, CallOutputs& outputs) {
   finish_page(page, run.stats, summary, run.directory);
 }
 
+// The encoding of the text written to `stream`: UTF-8 with --utf8, code
+// page 437 with --cp437, and otherwise UTF-8 on a terminal that shows it.
+Encoding encoding_of(const LongOptions& options, std::FILE* stream) {
+  if (options.utf8) return Encoding::kUtf8;
+  return !options.cp437 && terminal_shows_utf8(stream) ? Encoding::kUtf8
+                                                       : Encoding::kCodePage437;
+}
+
+// Says on standard error that two options exclude each other, in UTF-8 as
+// the messages of the documents are; returns the exit code.
+int excluding(std::string_view first, std::string_view second) {
+  std::array<char, 96> message;
+  const int length =
+      std::snprintf(message.data(), message.size(),
+                    "Die Optionen %.*s und %.*s schlie\xC3\x9F"
+                    "en einander aus\n",
+                    static_cast<int>(first.size()), first.data(),
+                    static_cast<int>(second.size()), second.data());
+  write_stream(stderr, message.data(), static_cast<std::size_t>(length));
+  return 1;
+}
+
 // Runs the program on its arguments and returns the exit code. What goes to
 // standard output is gathered in `standard_output`.
 int run(int count, const char* const* arguments,
         OutputBuffer& standard_output, TariffRun& tariffs,
         UnpricedCalls& unpriced) {
   const LongOptions options = read_long_options(count, arguments);
-  const Encoding encoding =
-      options.utf8 ? Encoding::kUtf8 : Encoding::kCodePage437;
-  if (options.utf8 || options.csv || options.html) console_text_is_utf8();
+  const Encoding encoding = encoding_of(options, stdout);
+  if (encoding == Encoding::kUtf8 || options.csv || options.html) {
+    console_text_is_utf8();
+  }
   // The plain build writes each line to the stream as it comes.
   const Output out = kPlainPaths ? Output(stdout, encoding)
                                  : Output(standard_output, encoding);
@@ -298,13 +325,10 @@ int run(int count, const char* const* arguments,
       break;
   }
   if (options.csv && (options.summary || options.html)) {
-    const std::string_view message =
-        options.summary ? "Die Optionen --csv und --summary schlie\xC3\x9F"
-                          "en einander aus\n"
-                        : "Die Optionen --csv und --html schlie\xC3\x9F"
-                          "en einander aus\n";
-    write_stream(stderr, message.data(), message.size());
-    return 1;
+    return excluding("--csv", options.summary ? "--summary" : "--html");
+  }
+  if (options.cp437 && options.utf8) {
+    return excluding("--cp437", "--utf8");
   }
   // The template stands alone: it reads no file.
   if (options.tariff_template) {
@@ -324,8 +348,9 @@ int run(int count, const char* const* arguments,
   // error.
   const bool document = options.csv || options.html;
   const Output messages = document ? Output(stderr, Encoding::kUtf8) : out;
-  const Output tariff_messages(
-      stderr, document ? Encoding::kUtf8 : encoding);
+  const Encoding error_encoding =
+      document ? Encoding::kUtf8 : encoding_of(options, stderr);
+  const Output tariff_messages(stderr, error_encoding);
   if (options.tariff_without_file) {
     write_text(tariff_messages, "--tariff ohne Datei\n");
     return 1;
@@ -348,7 +373,7 @@ int run(int count, const char* const* arguments,
       return 1;
     }
     if (options.show_tariff) {
-      show_tariffs(options, tariffs, file, out);
+      show_tariffs(options, tariffs, file, out, tariff_messages);
       return 0;
     }
   }
@@ -410,6 +435,14 @@ int run(int count, const char* const* arguments,
     report_with_summary(run, listing);
   } else {
     report(run, listing);
+  }
+  const LogHint hint = hint_for_log(file.head(), file.beyond_head(), run.found);
+  if (hint != LogHint::kNone) {
+    // After the output, where a terminal shows both.
+    flush_output(standard_output);
+    flush_stream(stdout);
+    write_log_hint(Output(stderr, error_encoding), hint,
+                   names.usage_log_name.data(), kind, run.found.other);
   }
   return 0;
 }

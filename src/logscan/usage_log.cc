@@ -49,6 +49,18 @@ constexpr std::string_view kTelemateConnect = "Connect to";
 constexpr std::string_view kTelemateOffline = "Offline";
 constexpr std::string_view kTelemateEndSession = "End session";
 
+// What opens a call in each dialect: its connect keyword at its column.
+struct ConnectKeyword {
+  TerminalKind kind;
+  std::size_t column;
+  std::string_view keyword;
+};
+constexpr std::array<ConnectKeyword, 3> kConnectKeywords = {{
+    {TerminalKind::TELIX, kTelixKeywordColumn, kTelixEnglish.connect},
+    {TerminalKind::TELIXDEUTSCH, kTelixKeywordColumn, kTelixGerman.connect},
+    {TerminalKind::TELEMATE, kTelemateKeywordColumn, kTelemateConnect},
+}};
+
 // The current line: in the stream's buffer or in the scan's spare buffer,
 // valid until the next line is read.
 struct Line {
@@ -80,9 +92,11 @@ struct CallUnderWay {
 
 // The state of one scan and the call that is under way.
 struct Scan {
-  Scan(Stream& log_, ScanOptions options_, const PhoneDirectory& directory_,
-       CallOutputs& outputs_, const Output& messages_)
+  Scan(Stream& log_, TerminalKind kind_, ScanOptions options_,
+       const PhoneDirectory& directory_, CallOutputs& outputs_,
+       const Output& messages_)
       : log(log_),
+        kind(kind_),
         options(options_),
         directory(directory_),
         outputs(outputs_),
@@ -91,6 +105,7 @@ struct Scan {
                                              : nullptr) {}
 
   Stream& log;
+  TerminalKind kind;
   ScanOptions options;
   const PhoneDirectory& directory;
   CallOutputs& outputs;
@@ -112,13 +127,35 @@ struct Scan {
   CallUnderWay missing;
   std::array<char, kMaxUnpricedName> missing_name;
   std::size_t missing_length = 0;
+  DialectFound found;
+  // The place in kConnectKeywords of found.other; its size for none.
+  std::size_t other_place = kConnectKeywords.size();
 
   // Reads every line of the log and has `step` take each.
   template <typename Step>
   void read_lines(Step step) {
     for_each_line(log, spare.data(), kMaxLine, [&](LineText text) {
-      step(Line{text.text, text.length});
+      const Line line{text.text, text.length};
+      // Once a call is opened, what the other dialects would make of a line
+      // no longer matters.
+      if (!found.call_opened) note_dialects(line);
+      step(line);
     });
+  }
+
+  void note_dialects(const Line& line) {
+    for (std::size_t i = 0; i < kConnectKeywords.size(); ++i) {
+      const ConnectKeyword& connect = kConnectKeywords[i];
+      if (!line.has(connect.column, connect.keyword)) continue;
+      if (connect.kind == kind) {
+        found = {true, TerminalKind::NONE};
+        return;
+      }
+      if (i < other_place) {
+        other_place = i;
+        found.other = connect.kind;
+      }
+    }
   }
 
   // Takes up a connect line: remembers the entry named from `column` on and
@@ -383,10 +420,10 @@ void parse_telemate_date(const char* text, CallDate& date) {
   }
 }
 
-void scan_usage_log(Stream& log, TerminalKind kind, ScanOptions options,
-                    const PhoneDirectory& directory, CallOutputs& outputs,
-                    const Output& messages) {
-  Scan scan(log, options, directory, outputs, messages);
+DialectFound scan_usage_log(Stream& log, TerminalKind kind, ScanOptions options,
+                            const PhoneDirectory& directory,
+                            CallOutputs& outputs, const Output& messages) {
+  Scan scan(log, kind, options, directory, outputs, messages);
   switch (kind) {
     case TerminalKind::TELIX:
       telix_pass<kTelixEnglish>(scan);
@@ -402,6 +439,7 @@ void scan_usage_log(Stream& log, TerminalKind kind, ScanOptions options,
   }
   log.close();
   set_last_call(outputs.stats, scan.last.units, scan.last.money);
+  return scan.found;
 }
 
 }  // namespace kalvor

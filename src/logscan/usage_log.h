@@ -25,6 +25,16 @@ struct ScanOptions {
   TariffOptions tariff;
 };
 
+// What a scan saw of the log's dialect: whether a line opened a call in the
+// dialect scanned (its connect keyword at its column, whether the station is
+// known or not), and when none did, the first of TELIX, TELIXDEUTSCH and
+// TELEMATE whose connect keyword stood at its column in a line; NONE when
+// none did.
+struct DialectFound {
+  bool call_opened = false;
+  TerminalKind other = TerminalKind::NONE;
+};
+
 // Reads the open usage log `log` in the dialect of `kind` to its end and
 // closes it. Every completed call is priced and handed to `outputs`; a called
 // name missing from `directory` is reported on `messages` unless `quiet`, a
@@ -35,9 +45,9 @@ struct ScanOptions {
 // once the log completes it, unless a connect line that the scan takes up
 // comes first. The last call's units and money go to the statistics of
 // `outputs`.
-void scan_usage_log(Stream& log, TerminalKind kind, ScanOptions options,
-                    const PhoneDirectory& directory, CallOutputs& outputs,
-                    const Output& messages);
+DialectFound scan_usage_log(Stream& log, TerminalKind kind, ScanOptions options,
+                            const PhoneDirectory& directory,
+                            CallOutputs& outputs, const Output& messages);
 
 }  // namespace kalvor
 

@@ -16,6 +16,7 @@ namespace {
 struct Result {
   std::string out;
   UnitStatistics stats;
+  DialectFound found;
 };
 
 PhoneDirectory stations() {
@@ -50,7 +51,8 @@ Result scan(TerminalKind kind, const std::string& log, bool quiet = false) {
   outputs.list = &listed;
   ScanOptions options;
   options.quiet = quiet;
-  scan_usage_log(stream, kind, options, directory, outputs, listed);
+  result.found =
+      scan_usage_log(stream, kind, options, directory, outputs, listed);
   result.out = out.text();
   return result;
 }
@@ -245,6 +247,49 @@ TEST(ScanUsageLog, QuietAndTheLastCall) {
   EXPECT_EQ(quiet.stats.last_call_units, 1);
   EXPECT_EQ(scan(TerminalKind::TELIX, "").stats.last_call_units, 0);
   EXPECT_EQ(scan(TerminalKind::TELEMATE, connect("1", "Nobody")).out, "");
+}
+
+// A call is opened by the dialect's connect keyword at its column, of a known
+// station or not; until one is, the other dialects' keywords are noted, the
+// first of TELIX, TELIXDEUTSCH and TELEMATE named.
+TEST(ScanUsageLog, WhichDialectsOpenACall) {
+  using Kind = TerminalKind;
+  const std::string telemate_connect = tm("18:30:10", "Connect to Nirgendwo");
+  const struct {
+    const char* label;
+    Kind kind;
+    std::string log;
+    bool opened;
+    Kind other;
+  } cases[] = {
+      {"an empty log", Kind::TELIX, "", false, Kind::NONE},
+      {"a station missing from the directory", Kind::TELIX,
+       connect("18:30:00", "Nobody"), true, Kind::NONE},
+      {"Telemate's connect without its online line", Kind::TELEMATE,
+       other("18:00:00") + telemate_connect, true, Kind::NONE},
+      {"the German edition's words in an English log", Kind::TELIX,
+       verbunden("18:30:00", "Mailbox Nord") + other("18:30:00") +
+           vergangen("19:05:30", "00:35:30"),
+       false, Kind::TELIXDEUTSCH},
+      {"English and Telemate lines in a German log: English first",
+       Kind::TELIXDEUTSCH,
+       telemate_connect + connect("18:30:00", "Mailbox Nord"), false,
+       Kind::TELIX},
+      {"Telemate's words in a Telix log", Kind::TELIX,
+       tm("18:30:00", "Online") + telemate_connect, false, Kind::TELEMATE},
+      {"another dialect's lines before the first call", Kind::TELIX,
+       verbunden("18:00:00", "Fern") + connect("18:30:00", "Mailbox Nord"),
+       true, Kind::NONE},
+      {"a keyword off its column", Kind::TELIX,
+       " " + connect("18:30:00", "Mailbox Nord") +
+           telix("18:00:00", " Verbunden mit Fern"),
+       false, Kind::NONE},
+  };
+  for (const auto& c : cases) {
+    const Result result = scan(c.kind, c.log);
+    EXPECT_EQ(result.found.call_opened, c.opened) << c.label;
+    EXPECT_EQ(result.found.other, c.other) << c.label;
+  }
 }
 
 TEST(FieldParsers, PartialReads) {
