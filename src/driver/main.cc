@@ -70,7 +70,7 @@ constexpr const char* kUsage =
     "Anbieter\n"
     "                       ausgeben: kalvor --tariff-template > meine.tarif\n"
     "  --show-tariff        die eingebauten Tarife als Tarifdatei ausgeben,\n"
-    "                       als Vorlage f\x81r eigene\n"
+    "                       den Text, nach dem gerechnet wird\n"
     "  --euro               alle Betr\x84ge in Euro statt DM\n"
     "  --summary            nach der \x9a"
     "bersicht Tabellen nach Monat, Gegenstelle\n"
@@ -90,10 +90,10 @@ constexpr const char* kUsage =
     "\n"
     "R\x81"
     "ckgabewerte: 0 fertig; 1 kein Terminalprogramm, Zeitraum falsch,\n"
-    "Dateiname zu lang, --csv mit --summary oder --html, --cp437 mit --utf8\n"
-    "oder ein Fehler in einer Tarifdatei; 255 Datei nicht zu \x94"
-    "ffnen oder\n"
-    "Ausgabe nicht zu schreiben.\n";
+    "Dateiname zu lang, --csv mit --summary oder --html, --cp437 mit --utf8,\n"
+    "--tariff-template mit anderen Argumenten oder ein Fehler in einer\n"
+    "Tarifdatei; 255 Datei nicht zu \x94"
+    "ffnen oder Ausgabe nicht zu schreiben.\n";
 
 // The tariff files of a run: their tables and faults, and room for the
 // bytes of one file at a time.

@@ -385,9 +385,10 @@ const kTarif = {name: 'tarif', files: ['kalvor.cfg', 'telix.fon', 'telix.use'],
                 today: '2002-01-08 12:00:00', iso: '2002-01-08T12:00:00+01:00'};
 // The carrier of each call the example's log holds, with firsttel.tarif and
 // without: the call to Berlin Online on 30.11.1999 falls before the
-// carrier's first day and is priced by none.
+// carrier's first day and is priced by none. Without it the two calls to
+// Berlin Online go through a prefix that no carrier declares.
 const kCarriers = ['telekom', 'telekom', 'firsttel', 'telekom', 'telekom'];
-const kTelekomOnly = Array(6).fill('telekom');
+const kTelekomOnly = Array(4).fill('telekom');
 
 // The fields of a CSV's records in its column `name`.
 function column(csv, name) {
@@ -562,8 +563,8 @@ describe('kalvor-web.html', () => {
        assert.equal(now.noTariff, false);
        assert.deepEqual(now.taken, []);
        // A call through the carrier before its first day is priced nowhere.
-       assert.match(now.messages, /^Kein Tarif f\u00fcr: 'Berlin Online'$/m);
-       assert.match(now.report, /^Kein Tarif f\u00fcr: 'Berlin Online'$/m);
+       assert.match(now.messages, /^Kein Tarif f\u00fcr: 'Berlin Online' \(firsttel erst ab 01\.12\.1999\)$/m);
+       assert.match(now.report, /^Kein Tarif f\u00fcr: 'Berlin Online' \(firsttel erst ab 01\.12\.1999\)$/m);
 
        const steps = [
          ['tick', 'opt-euro', [one, '/l', '--euro']],
