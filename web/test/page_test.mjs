@@ -563,8 +563,10 @@ describe('kalvor-web.html', () => {
        assert.equal(now.noTariff, false);
        assert.deepEqual(now.taken, []);
        // A call through the carrier before its first day is priced nowhere.
-       assert.match(now.messages, /^Kein Tarif f\u00fcr: 'Berlin Online' \(firsttel erst ab 01\.12\.1999\)$/m);
-       assert.match(now.report, /^Kein Tarif f\u00fcr: 'Berlin Online' \(firsttel erst ab 01\.12\.1999\)$/m);
+       const reasonGiven =
+           /^Kein Tarif f\u00fcr: 'Berlin Online' \(firsttel erst ab 01\.12\.1999\)$/m;
+       assert.match(now.messages, reasonGiven);
+       assert.match(now.report, reasonGiven);
 
        const steps = [
          ['tick', 'opt-euro', [one, '/l', '--euro']],
@@ -707,10 +709,11 @@ describe('kalvor-web.html', () => {
     assert.equal(html.code, 1);
     let now = await shown(page);
     assert.equal(now.status, failed(1) + linesOf(html.err).join('\n'));
+    // The mistyped keyword is the one message: nothing follows from it.
     assert.match(now.status,
-                 /^[^\n]*: firsttel\.tarif:3:1: unbekanntes Wort 'perod'\n/);
+                 /^[^\n]*: firsttel\.tarif:3:1: unbekanntes Wort 'perod', gemeint 'period'\?$/);
     assert.match(now.messages,
-                 /^firsttel\.tarif:3:1: unbekanntes Wort 'perod'\n/);
+                 /^firsttel\.tarif:3:1: unbekanntes Wort 'perod', gemeint 'period'\?$/m);
 
     assert.equal(now.messagesCount, asShown(html.err).count);
 
