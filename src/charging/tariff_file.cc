@@ -170,10 +170,9 @@ void warn_of_price(const Reader& reader, Line& line, const Token& token,
                 decimals, static_cast<long long>(fraction));
 }
 
-// The line of the first `carrier` line after line `after` that declares
-// `id`; 0 when there is none. The file's carrier lines are found once.
-std::int32_t later_carrier_line(Reader& reader, std::string_view id,
-                                std::int32_t after) {
+// The line of the file's first `carrier` line that declares `id`; 0 when
+// there is none. The file's carrier lines are found once.
+std::int32_t carrier_line(Reader& reader, std::string_view id) {
   if (!reader.carriers_found) {
     reader.carriers_found = true;
     std::string_view text = reader.text;
@@ -201,7 +200,7 @@ std::int32_t later_carrier_line(Reader& reader, std::string_view id,
   for (std::int32_t i = 0; i < reader.carrier_line_count; ++i) {
     const CarrierLine& found =
         reader.carrier_lines[static_cast<std::size_t>(i)];
-    if (found.line > after && same_word(found.id, id)) return found.line;
+    if (same_word(found.id, id)) return found.line;
   }
   return 0;
 }
@@ -477,14 +476,15 @@ void read_period(Reader& reader, Line& line) {
   }
   const std::int16_t carrier = find_carrier(tables, id->text);
   if (carrier < 0) {
-    const std::int32_t later =
-        later_carrier_line(reader, id->text, line.number);
-    if (later > 0) {
+    // A carrier line above that names it has a fault of its own, which
+    // says all there is to say.
+    const std::int32_t declared = carrier_line(reader, id->text);
+    if (declared > line.number) {
       fault_at(line, id->column,
                "unbekannter Anbieter '%.*s' (erst in Zeile %d erkl\x84rt, "
                "'carrier' muss davor stehen)",
-               as_int(id->text.size()), id->text.data(), later);
-    } else {
+               as_int(id->text.size()), id->text.data(), declared);
+    } else if (declared == 0) {
       fault_at(line, id->column, "unbekannter Anbieter '%.*s'",
                as_int(id->text.size()), id->text.data());
     }
@@ -530,7 +530,7 @@ void read_period(Reader& reader, Line& line) {
     }
     period.needs_all_zones = named.prefix[0] == '\0';
   }
-  period.used = !line.has_fault() && !reader.mistyped;
+  period.used = carrier >= 0 && !line.has_fault() && !reader.mistyped;
   if (!period.used) return;
   period.record.carrier = carrier;
   period.record.first_day = first_day;

@@ -172,6 +172,16 @@ TEST(TariffFile, MessagesThatNameTheFix) {
       {"a carrier declared neither before nor after",
        kHead + "period 01.01.2000 callnet DM\ncarrier callnt 01019\n",
        "t:2:19: unbekannter Anbieter 'callnet'\n"},
+      // A carrier line with a fault: its periods add nothing to it.
+      {"a carrier's name of 41 bytes, then a period with its own fault",
+       kHead + "carrier x 01019 \"" + std::string(41, 'n') +
+           "\"\nperiod 01.01.2000 x DMX\n" + kCity + kAllDay,
+       "t:2:17: Name mit höchstens 40 Zeichen\n"
+       "t:3:21: Währung erwartet (DM oder EUR), 'DMX' gefunden\n"},
+      {"a carrier without a prefix, declared again further down",
+       kHead + "carrier x\nperiod 01.01.2000 x DM\n" + kCity + kAllDay +
+           "carrier x 01019\n",
+       "t:2:10: Vorwahl oder '-' erwartet\n"},
       // A blank inside a prefix: the carrier declared with the parts joined.
       {"a prefix in two parts",
        kHead +
@@ -450,10 +460,9 @@ TEST(TariffFile, BlocksAndPlaces) {
            "table region50 units 0.12\nW 00:00-24:00 60\n",
        "t:4:18: Zahl erwartet, 'x' gefunden\n"
        "t:6:1: Tag 6-7,H: 00:00-24:00 fehlt\n"},
-      {"a carrier line with a fault declares nothing",
+      {"a carrier line with a fault: its period adds no message",
        kHead + "carrier x 0101x\nperiod 01.01.2000 x DM\n",
-       "t:2:11: Vorwahl nur aus 3-8 Ziffern\n"
-       "t:3:19: unbekannter Anbieter 'x'\n"},
+       "t:2:11: Vorwahl nur aus 3-8 Ziffern\n"},
   });
 }
 
