@@ -146,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   // UTF-16 is one message, and nothing else of that file.
   const bool utf16 = text.substr(0, 2) == "\xFF\xFE" ||
                      text.substr(0, 2) == "\xFE\xFF" ||
-                     (size >= 2 && data[1] == 0);
+                     (size >= 2 && (data[0] == 0 || data[1] == 0));
   if (utf16) {
     FUZZ_CHECK(messages.count == 1 && messages.warning_count == 0);
     FUZZ_CHECK(std::string_view(messages.shown[0].text.data()) ==

@@ -334,7 +334,7 @@ std::size_t byte_order_mark(std::string_view text) {
 bool is_utf16(std::string_view text) {
   const std::string_view start = text.substr(0, 2);
   return start == "\xFF\xFE" || start == "\xFE\xFF" ||
-         (text.size() >= 2 && text[1] == '\0');
+         (text.size() >= 2 && (text[0] == '\0' || text[1] == '\0'));
 }
 
 std::size_t utf8_sequence(std::string_view text, std::size_t at, char32_t& c) {

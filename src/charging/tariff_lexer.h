@@ -144,8 +144,8 @@ enum class TextEncoding : std::uint8_t { kCodePage437, kUtf8 };
 
 // The length of the UTF-8 byte order mark at the start of `text`: 3 or 0.
 std::size_t byte_order_mark(std::string_view text);
-// Whether `text` is in UTF-16: it begins with FF FE or FE FF, or its second
-// byte is NUL.
+// Whether `text` is in UTF-16: it begins with FF FE or FE FF, or its first
+// or second byte is NUL (ASCII without a mark, either end first).
 bool is_utf16(std::string_view text);
 // kUtf8 when the bytes of 0x80 and above in `text` form valid UTF-8 and
 // there is at least one; otherwise kCodePage437.

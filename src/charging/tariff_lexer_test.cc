@@ -97,6 +97,9 @@ TEST(TariffLexer, Encodings) {
        "t:1:1: Datei in UTF-16: als UTF-8 speichern\n"},
       {"UTF-16 without a mark", std::string("k\0a\0l\0\n\0", 8),
        "t:1:1: Datei in UTF-16: als UTF-8 speichern\n"},
+      {"UTF-16 without a mark, big end first",
+       std::string("\0k\0a\0l\0\n", 8),
+       "t:1:1: Datei in UTF-16: als UTF-8 speichern\n"},
   });
   // The names as the tables hold them, and UTF-16 as an error.
   const std::vector<File> files = {
