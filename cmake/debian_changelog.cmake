@@ -3,7 +3,7 @@
 # section "## VERSION (YYYY-MM-DD)" or "## VERSION (YYYY-MM-DD hh:mm)", for a
 # second version of one day, becomes an entry, each item "- ..." an item
 # "  * ...", and an item's continuation lines stay with it.
-file(STRINGS "${SOURCE}" lines)
+file(STRINGS "${SOURCE}" lines ENCODING UTF-8)
 set(days Sun Mon Tue Wed Thu Fri Sat)
 set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
 set(month_keys 0 3 2 5 0 3 5 1 4 6 2 4)
