@@ -13,7 +13,6 @@ namespace {
 
 // Bytes a line may hold outside comments and quoted names are 0x21 to 0x7E
 // and the blanks; a comment or a name also holds 0x80 to 0xFF.
-constexpr bool is_blank(char c) { return c == ' ' || c == '\t'; }
 constexpr bool is_control(unsigned char c) {
   return (c < 0x20 && c != '\t') || c == 0x7F;
 }

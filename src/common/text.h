@@ -13,6 +13,8 @@
 namespace kalvor {
 
 constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+// A space or a tab.
+constexpr bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 // 10 to the power `exponent`, 0 to 18, from a table: amounts are written
 // for every call.

@@ -80,8 +80,6 @@ const ZonePrefix* find_prefix(
   return nullptr;
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
 // Where `number` goes on after its digits `digits`, spaces and tabs between
 // them passed over; nullptr when its digits do not begin with them.
 const char* after_digits(const char* number, const char* digits) {

@@ -288,16 +288,15 @@ Encoding encoding_of(const LongOptions& options, std::FILE* stream) {
 }
 
 // Says on standard error that two options exclude each other, in UTF-8 as
-// the messages of the documents are; returns the exit code.
+// the messages of the documents are, each as its bytes stand; returns the
+// exit code.
 int excluding(std::string_view first, std::string_view second) {
-  std::array<char, 96> message;
-  const int length =
-      std::snprintf(message.data(), message.size(),
-                    "Die Optionen %.*s und %.*s schlie\xC3\x9F"
-                    "en einander aus\n",
-                    static_cast<int>(first.size()), first.data(),
-                    static_cast<int>(second.size()), second.data());
-  write_stream(stderr, message.data(), static_cast<std::size_t>(length));
+  const Output errors(stderr, Encoding::kUtf8);
+  write_text(errors, "Die Optionen ");
+  write_bytes(errors, first.data(), first.size());
+  write_text(errors, " und ");
+  write_bytes(errors, second.data(), second.size());
+  write_text(errors, " schlie\xE1" "en einander aus\n");
   return 1;
 }
 
@@ -333,11 +332,9 @@ int run(int count, const char* const* arguments,
   // The template stands alone: it reads no file.
   if (options.tariff_template) {
     if (options.first_other != nullptr) {
-      const Output excluding(stderr, Encoding::kUtf8);
-      write_text(excluding, "Die Optionen --tariff-template und ");
-      write_name(excluding, options.first_other);
-      write_text(excluding, " schlie\xE1" "en einander aus\n");
-      return 1;
+      // The other argument as it was typed.
+      return excluding("--tariff-template",
+                       shown_name(options.first_other, true));
     }
     const std::string_view text = tariff_template_text();
     write_bytes(out, text.data(), text.size());

@@ -45,7 +45,7 @@ struct Characters {
   bool big_endian = false;
 };
 
-constexpr bool is_blank(unsigned c) {
+constexpr bool is_space(unsigned c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
@@ -58,7 +58,7 @@ bool opens_as_tariff_file(std::string_view text) {
     const std::size_t begin = characters.at;
     const unsigned c = characters.next();
     if (c == '\n') comment = false;
-    if (comment || is_blank(c)) continue;
+    if (comment || is_space(c)) continue;
     if (c == ';') {
       comment = true;
       continue;
@@ -74,7 +74,7 @@ bool opens_as_tariff_file(std::string_view text) {
     }
     if (characters.done()) return true;
     const unsigned after = characters.next();
-    return is_blank(after) || after == ';';
+    return is_space(after) || after == ';';
   }
   return false;
 }

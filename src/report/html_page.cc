@@ -487,28 +487,17 @@ void write_unpriced(const Output& page, const UnpricedCalls& table) {
         "<table id=\"unpriced\">\n<thead><tr><th>Nicht berechnet</th>"
         "<th>Anrufe</th><th>Dauer</th><th>Grund");
   write(page, kHeadEnd);
-  UnpricedOrder order;
-  const std::size_t count = unpriced_order(table, order);
-  const auto row = [&page](std::string_view label, std::int64_t calls,
-                           std::int64_t seconds, std::string_view reason) {
+  for_each_shown_row(table, [&page](const UnpricedRow& row, bool) {
     write(page, "<tr><th>");
-    write_markup_cp437(page, label);
+    write_markup_cp437(page, row.name.data());
     write(page, "</th><td>");
-    write_number(page, calls);
+    write_number(page, row.calls);
     write(page, "</td><td>");
-    write(page, call_length(seconds).data());
+    write(page, call_length(row.seconds).data());
     write(page, "</td><td style=\"text-align:left\">");
-    write_markup_cp437(page, reason);
+    write_markup_cp437(page, row.reason.data());
     write(page, "</td></tr>\n");
-  };
-  for (std::size_t i = 0; i < count && i < kShownUnpriced; ++i) {
-    const UnpricedRow& shown = table.rows[static_cast<std::size_t>(order[i])];
-    row(shown.name.data(), shown.calls, shown.seconds, shown.reason.data());
-  }
-  const UnpricedRest rest = unpriced_rest(table, order, count);
-  if (rest.rows > 0) {
-    row(unpriced_rest_label(rest.rows).data(), rest.calls, rest.seconds, "");
-  }
+  });
   write(page, kTableEnd);
   write(page, "</section>\n");
 }

@@ -108,19 +108,13 @@ void print_carriers(const Output& out, const Summary& summary,
 void print_unpriced(const Output& out, const UnpricedCalls& table) {
   print(out, "\n%-25s%6s %10s %s\n", "Nicht berechnet", "Anrufe", "Dauer",
         "Grund");
-  UnpricedOrder order;
-  const std::size_t count = unpriced_order(table, order);
-  for (std::size_t i = 0; i < count && i < kShownUnpriced; ++i) {
-    const UnpricedRow& row = table.rows[static_cast<std::size_t>(order[i])];
-    print(out, "%-25s%6lld %10s %s\n", row.name.data(),
-          static_cast<long long>(row.calls), call_length(row.seconds).data(),
-          row.reason.data());
-  }
-  const UnpricedRest rest = unpriced_rest(table, order, count);
-  if (rest.rows > 0) {
-    print(out, "%-25s%6lld %10s\n", unpriced_rest_label(rest.rows).data(),
-          static_cast<long long>(rest.calls), call_length(rest.seconds).data());
-  }
+  for_each_shown_row(table, [&out](const UnpricedRow& row, bool rest) {
+    print(out, "%-25s%6lld %10s", row.name.data(),
+          static_cast<long long>(row.calls), call_length(row.seconds).data());
+    // The rest has no reason, nor the blank before one.
+    if (!rest) print(out, " %s", row.reason.data());
+    write_text(out, "\n");
+  });
 }
 
 // The first `count` of `rows` that have calls, by most money, then most

@@ -4,6 +4,7 @@
 #ifndef KALVOR_REPORT_UNPRICED_CALLS_H_
 #define KALVOR_REPORT_UNPRICED_CALLS_H_
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -70,6 +71,27 @@ UnpricedRest unpriced_rest(const UnpricedCalls& table,
 
 // "... und N weitere", NUL-terminated.
 std::array<char, 40> unpriced_rest_label(std::int64_t rows);
+
+// Has `visit(row, rest)` take each row as the table shows it, in the order of
+// unpriced_order: at most kShownUnpriced with `rest` false, then, when there
+// are more, one with `rest` true whose name is unpriced_rest_label's, whose
+// reason is empty and whose calls and seconds are the rest's.
+template <typename Visit>
+void for_each_shown_row(const UnpricedCalls& table, Visit visit) {
+  UnpricedOrder order;
+  const std::size_t count = unpriced_order(table, order);
+  for (std::size_t i = 0; i < count && i < kShownUnpriced; ++i) {
+    visit(table.rows[static_cast<std::size_t>(order[i])], false);
+  }
+  const UnpricedRest rest = unpriced_rest(table, order, count);
+  if (rest.rows == 0) return;
+  UnpricedRow last;
+  const std::array<char, 40> label = unpriced_rest_label(rest.rows);
+  std::copy(label.begin(), label.end(), last.name.begin());
+  last.calls = rest.calls;
+  last.seconds = rest.seconds;
+  visit(last, true);
+}
 
 }  // namespace kalvor
 
