@@ -40,7 +40,10 @@ void keep(Kept& shown, std::int32_t& shown_count, std::int64_t& count,
   shown[at] = message;
 }
 
+// The kept messages of `count`, then "... und 1 ONE" or "... und N MANY" for
+// the ones not kept.
 void write_kept(const Kept& shown, std::int32_t shown_count,
+                std::int64_t count, const char* one, const char* many,
                 const Output& out) {
   for (std::int32_t i = 0; i < shown_count; ++i) {
     const TariffMessage& m = shown[static_cast<std::size_t>(i)];
@@ -57,6 +60,12 @@ void write_kept(const Kept& shown, std::int32_t shown_count,
     write_text(out, m.note);
     write_bytes(out, "\n", 1);
   }
+  const std::int64_t rest = count - shown_count;
+  if (rest == 1) {
+    print(out, "... und 1 %s\n", one);
+  } else if (rest > 1) {
+    print(out, "... und %lld %s\n", static_cast<long long>(rest), many);
+  }
 }
 
 }  // namespace
@@ -72,22 +81,12 @@ void keep_warning(TariffMessages& messages, const TariffMessage& message) {
 
 void write_tariff_messages(const TariffMessages& messages, const Output& out) {
   if (messages.count > 0) {
-    write_kept(messages.shown, messages.shown_count, out);
-    const std::int64_t rest = messages.count - messages.shown_count;
-    if (rest == 1) {
-      write_text(out, "... und 1 weiterer Fehler\n");
-    } else if (rest > 1) {
-      print(out, "... und %lld weitere Fehler\n", static_cast<long long>(rest));
-    }
-    return;
-  }
-  write_kept(messages.warnings, messages.warnings_shown, out);
-  const std::int64_t rest = messages.warning_count - messages.warnings_shown;
-  if (rest == 1) {
-    write_text(out, "... und 1 weitere Warnung\n");
-  } else if (rest > 1) {
-    print(out, "... und %lld weitere Warnungen\n",
-          static_cast<long long>(rest));
+    write_kept(messages.shown, messages.shown_count, messages.count,
+               "weiterer Fehler", "weitere Fehler", out);
+  } else {
+    write_kept(messages.warnings, messages.warnings_shown,
+               messages.warning_count, "weitere Warnung", "weitere Warnungen",
+               out);
   }
 }
 
