@@ -16,6 +16,9 @@ namespace kalvor {
 
 // The four tariff zones, City to Fern (TariffZone).
 inline constexpr std::size_t kTariffZones = 4;
+// The keywords of the zones in a tariff file, by TariffZone.
+inline constexpr std::array<std::string_view, kTariffZones> kZoneKeywords = {
+    "city", "region50", "region200", "fern"};
 
 // Limits of what the tables hold; each has a message of its own.
 inline constexpr std::size_t kMaxCarriers = 64;
