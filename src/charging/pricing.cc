@@ -155,9 +155,8 @@ const CallDate* first_day_of(const TariffTables& tables,
 }
 
 const char* zone_keyword(TariffZone zone) {
-  constexpr std::array<const char*, kTariffZones> kKeywords = {
-      "city", "region50", "region200", "fern"};
-  return kKeywords[static_cast<std::size_t>(zone)];
+  // The keywords are literals, so each ends in a NUL.
+  return kZoneKeywords[static_cast<std::size_t>(zone)].data();
 }
 
 }  // namespace kalvor
