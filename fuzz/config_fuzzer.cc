@@ -1,5 +1,6 @@
 // The configuration reader and zone_of_number on any file.
 #include <cstring>
+#include <string>
 
 #include "config/zone_config.h"
 #include "fuzz_input.h"
@@ -35,6 +36,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   for (int i = 0; i < zones.count; ++i) {
     const char* prefix = zones.records[i].prefix.data();
     if (prefix[0] == '0') FUZZ_CHECK(zone_of_number(zones, prefix) != 2);
+  }
+  // A number in "(" and ")", blanks after the "(", is compared as the
+  // number; without a ")" the "(" is a character that no zone begins with.
+  const std::string plain(number);
+  if (plain.find(')') == std::string::npos &&
+      (plain.empty() || (plain[0] != ' ' && plain[0] != '\t'))) {
+    const std::int16_t zone = zone_of_number(zones, number);
+    for (const std::string& written :
+         {"(" + plain + ")", "( \t" + plain + ")"}) {
+      FUZZ_CHECK(zone_of_number(zones, written.c_str()) == zone);
+      FUZZ_CHECK(tariff_zone_of_number(zones, zone, written.c_str()) ==
+                 tariff_zone_of_number(zones, zone, number));
+    }
+    FUZZ_CHECK(zone_of_number(zones, ("(" + plain).c_str()) == 0);
   }
   return 0;
 }

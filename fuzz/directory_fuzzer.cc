@@ -18,6 +18,11 @@ std::string printable(const char* name) {
   return kept;
 }
 
+// What a number's digits of a carrier's prefix may have between them.
+bool is_separator(char c) {
+  return c == ' ' || c == '\t' || c == '-' || c == '/';
+}
+
 // Whether some entry's name is `name` as it stands.
 bool has_exact(const kalvor::PhoneDirectory& directory, const char* name) {
   for (int i = 0; i < directory.count; ++i) {
@@ -86,9 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                (!has_exact(directory, name) &&
                 printable(found->name.data()) == name));
   }
-  // The carriers by the numbers' digits, blanks passed over: the rest is
-  // the number's own end, and a call-by-call prefix without a carrier is one
-  // of 5 or 6 digits after 010.
+  // The carriers by the numbers' digits, blanks, "-" and "/" passed over:
+  // the rest is the number's own end, and a call-by-call prefix without a
+  // carrier is one of 5 or 6 digits after 010.
   CarrierTable carriers;
   const char* const kPrefixes[] = {"0101", "01019", "01039"};
   for (const char* digits : kPrefixes) {
@@ -112,8 +117,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     if (dialled.carrier <= 0) {
       FUZZ_CHECK(dialled.rest == number);
       FUZZ_CHECK((dialled.carrier == kNoCarrier) == !prefix.empty());
+      continue;
     }
+    // Before the rest: the prefix's digits from the first byte on, and only
+    // blanks, "-" and "/" between and after them.
+    std::string digits;
+    for (const char* p = number; p < dialled.rest; ++p) {
+      if (*p >= '0' && *p <= '9') {
+        digits += *p;
+      } else {
+        FUZZ_CHECK(p != number && is_separator(*p));
+      }
+    }
+    FUZZ_CHECK(digits == kPrefixes[dialled.carrier - 1]);
+    FUZZ_CHECK(!is_separator(*dialled.rest));
   }
   give_carriers(directory, zones, carriers);
+  for (std::int16_t i = 0; i < directory.count; ++i) {
+    const DirectoryEntry& entry =
+        directory.entries[static_cast<std::size_t>(i)];
+    const char* rest = carrier_of_number(carriers, entry.number.data()).rest;
+    FUZZ_CHECK(entry.zone == zone_of_number(zones, rest));
+  }
   return 0;
 }

@@ -51,6 +51,17 @@ std::string from(const std::string& text, const std::string& start) {
   return at == std::string::npos ? "(no " + start + ")" : text.substr(at);
 }
 
+// The lines of `text`, without their ends.
+std::vector<std::string> rows_of(const std::string& text) {
+  std::vector<std::string> rows;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\n', at);
+    rows.push_back(text.substr(at, end - at));
+    at = end == std::string::npos ? text.size() : end + 1;
+  }
+  return rows;
+}
+
 // The report's list: the lines before the first empty one.
 std::string listed(const std::string& out) {
   return out.substr(0, out.find("\n\n") + 1);
@@ -160,6 +171,84 @@ TEST(Unpriced, PrefixesPassOverBlanksBetweenDigits) {
             "Kein Tarif f\xC3\xBCr: 'Ortsnetz' (Vorwahl 01036 ohne "
             "'carrier')\n"
             "Kein Tarif f\xC3\xBCr: 'Null' (Vorwahl 010030 ohne "
+            "'carrier')\n");
+}
+
+// Numbers as directories write them, in a directory that fonwrite writes
+// from its list: "(" to ")" around the area code, "-" and "/" in and after
+// a carrier's prefix. Each is priced as the number written plainly after
+// it, in every mode, and shown as written.
+TEST(Unpriced, NumbersAsDirectoriesWriteThem) {
+  const struct {
+    std::string written;
+    std::string plain;
+  } numbers[] = {
+      {"(030) 9876543", "030 9876543"},
+      {"( 07151) 1", "07151 1"},
+      {"01039-0621/123456", "01039 0621 123456"},
+      {"01013-0621/1", "01013 0621 1"},
+      {"0101/3 (030) 1", "01013 030 1"},
+      {"010-70/0221 1", "01070 0221 1"},
+  };
+  std::string list;
+  std::vector<std::string> names;
+  for (const auto& n : numbers) {
+    for (const std::string& number : {n.written, n.plain}) {
+      list += number + "|" + number + "\n";
+      names.push_back(number);
+    }
+  }
+  std::vector<Call> calls;
+  for (const std::string& name : names) {
+    calls.push_back({"99-12-15", "10:00:00", "10:01:00", name.c_str()});
+  }
+  TempDir dir;
+  kalvor_test::write_dialect_run(
+      dir, "TELIX", kZones + "#ZONE1\n07151\n#ZONE2\n030\n", {}, calls);
+  dir.write("stations.txt", list);
+  const RunResult written = kalvor_test::run_program(
+      FONWRITE_BINARY, dir.path(), {"telix", "stations.txt", "telix.fon"});
+  ASSERT_EQ(written.exit_code, 0) << written.err;
+  dir.write("carriers.tarif", kCarriers);
+  const std::vector<std::string> modes[] = {
+      {"--csv"}, {"--csv", "--dated"}, {"--csv", "--tariff", "carriers.tarif"}};
+  for (const std::vector<std::string>& args : modes) {
+    const RunResult run = kalvor_test::run_kalvor(dir.path(), args, kToday);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    // The rows and messages of the calls, in their order, each written
+    // number made plain: then each equals the next.
+    std::string plainly = run.out.substr(run.out.find('\n') + 1) + run.err;
+    for (const auto& n : numbers) {
+      for (std::size_t at = 0;
+           (at = plainly.find(n.written, at)) != std::string::npos;) {
+        plainly.replace(at, n.written.size(), n.plain);
+      }
+    }
+    const std::vector<std::string> rows = rows_of(plainly);
+    ASSERT_EQ(rows.size(), names.size()) << args.back() << "\n" << plainly;
+    for (std::size_t i = 0; i < rows.size(); i += 2) {
+      EXPECT_EQ(rows[i], rows[i + 1]) << args.back();
+    }
+    if (args.size() == 1) {
+      EXPECT_EQ(rows_of(run.out)[1],
+                "1999-12-15,10:00:00,10:01:00,60,(030) 9876543,"
+                "(030) 9876543,2,3,0.69");
+    }
+  }
+  // Through 01039 and 01013 to 0621, Fern: no City call, which Tele2
+  // leaves out.
+  const RunResult tariff = kalvor_test::run_kalvor(
+      dir.path(), {"--csv", "--tariff", "carriers.tarif"}, kToday);
+  EXPECT_EQ(rows_of(tariff.out)[5],
+            "1999-12-15,10:00:00,10:01:00,60,01039-0621/123456,"
+            "01039-0621/123456,2,0,0.120000,firsttel");
+  EXPECT_EQ(rows_of(tariff.out)[7],
+            "1999-12-15,10:00:00,10:01:00,60,01013-0621/1,01013-0621/1,2,0,"
+            "0.090000,telezwo");
+  EXPECT_EQ(tariff.err,
+            "Kein Tarif f\xC3\xBCr: '010-70/0221 1' (Vorwahl 01070 ohne "
+            "'carrier')\n"
+            "Kein Tarif f\xC3\xBCr: '01070 0221 1' (Vorwahl 01070 ohne "
             "'carrier')\n");
 }
 

@@ -80,13 +80,38 @@ const ZonePrefix* find_prefix(
   return nullptr;
 }
 
-// Where `number` goes on after its digits `digits`, spaces and tabs between
+// The first characters of `number` as the zones compare it, as many as a
+// prefix has at most, NUL-terminated: when it begins with "(" and a ")"
+// follows, without that "(", the blanks right after it and that first ")",
+// which directories write around an area code.
+using NumberStart = decltype(ZonePrefix::prefix);
+NumberStart compared_start(const char* number) {
+  NumberStart start{};
+  const char* n = number;
+  const char* close = *n == '(' ? std::strchr(n, ')') : nullptr;
+  if (close != nullptr) {
+    ++n;
+    while (is_blank(*n)) ++n;
+  }
+  for (std::size_t size = 0; size + 1 < start.size() && *n != '\0'; ++n) {
+    if (n != close) start[size++] = *n;
+  }
+  return start;
+}
+
+// What a modem passes over in a dial string between the digits of a
+// carrier's prefix, and after it.
+constexpr bool is_dial_separator(char c) {
+  return is_blank(c) || c == '-' || c == '/';
+}
+
+// Where `number` goes on after its digits `digits`, separators between
 // them passed over; nullptr when its digits do not begin with them.
 const char* after_digits(const char* number, const char* digits) {
   const char* n = number;
   for (const char* d = digits; *d != '\0'; ++d) {
     if (d != digits) {
-      while (is_blank(*n)) ++n;
+      while (is_dial_separator(*n)) ++n;
     }
     if (*n != *d) return nullptr;
     ++n;
@@ -139,8 +164,10 @@ const char* terminal_keyword(TerminalKind kind) {
 }
 
 std::int16_t zone_of_number(const ZoneTable& zones, const char* number) {
-  if (number[0] != '0') return 0;
-  const ZonePrefix* record = find_prefix(zones.records, zones.count, number);
+  const NumberStart start = compared_start(number);
+  if (start[0] != '0') return 0;
+  const ZonePrefix* record =
+      find_prefix(zones.records, zones.count, start.data());
   return record != nullptr ? record->zone : 2;
 }
 
@@ -148,8 +175,8 @@ TariffZone tariff_zone_of_number(const ZoneTable& zones, std::int16_t zone,
                                  const char* number) {
   if (zone == 0) return TariffZone::kCity;
   if (zone == 1) return TariffZone::kRegion50;
-  return find_prefix(zones.region_200, zones.region_200_count, number) !=
-                 nullptr
+  return find_prefix(zones.region_200, zones.region_200_count,
+                     compared_start(number).data()) != nullptr
              ? TariffZone::kRegion200
              : TariffZone::kFern;
 }
@@ -175,7 +202,7 @@ NumberCarrier carrier_of_number(const CarrierTable& carriers,
     if (call_by_call_prefix(number)[0] != '\0') dialled.carrier = kNoCarrier;
     return dialled;
   }
-  while (is_blank(*after)) ++after;
+  while (is_dial_separator(*after)) ++after;
   dialled.rest = after;
   return dialled;
 }
@@ -185,7 +212,7 @@ CallByCallPrefix call_by_call_prefix(const char* number) {
   std::size_t count = 0;
   for (const char* n = number; count < 6 && is_digit(*n); ++n) {
     digits[count++] = *n;
-    while (is_blank(n[1])) ++n;
+    while (is_dial_separator(n[1])) ++n;
   }
   const std::string_view seen(digits.data(), count);
   std::size_t length = 0;

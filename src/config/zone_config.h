@@ -42,12 +42,15 @@ const char* terminal_keyword(TerminalKind kind);
 
 // The charge zone of a dialled number: 0 when it does not begin with "0";
 // otherwise the zone of the first prefix in sorted order that begins it
-// (ASCII case ignored), or 2 when none does.
+// (ASCII case ignored), or 2 when none does. A number that begins with "("
+// and has a ")" after it is compared without that "(", the blanks right
+// after it and that first ")": "(030) 98" as "030 98".
 std::int16_t zone_of_number(const ZoneTable& zones, const char* number);
 
 // The tariff zone from 1996 on of a number of charge zone `zone`: City for
 // zone 0, Region 50 for zone 1, Region 200 for zone 2 when a #ZONE2 prefix
-// begins the number (ASCII case ignored), Fern otherwise.
+// begins the number (ASCII case ignored, "(" to ")" as zone_of_number
+// compares them), Fern otherwise.
 TariffZone tariff_zone_of_number(const ZoneTable& zones, std::int16_t zone,
                                  const char* number);
 
@@ -67,13 +70,15 @@ struct CarrierTable {
 
 struct NumberCarrier {
   std::int16_t carrier;
-  const char* rest;  // in the number, after the prefix and its blanks
+  const char* rest;  // in the number, after the prefix and its separators
 };
 
 // The carrier whose prefix is the longest that begins `number`, and the rest
-// of the number after that prefix's last digit and the spaces and tabs after
-// it. Prefix and number compare digit by digit, the number's spaces and tabs
-// between its digits passed over, so that "010 19 030 1" begins with 01019.
+// of the number after that prefix's last digit and the spaces, tabs, "-" and
+// "/" after it. Prefix and number compare digit by digit, the number's
+// spaces, tabs, "-" and "/" between its digits passed over, so that
+// "010 19 030 1" begins with 01019, and "01039-0621/1" is 01039 and
+// "0621/1"; nothing before the first digit is passed over, nor "(" and ")".
 // When no prefix begins it: kNoCarrier and the whole number for a number that
 // begins with a call-by-call prefix (see call_by_call_prefix), else the
 // default carrier and the whole number.
@@ -81,9 +86,9 @@ NumberCarrier carrier_of_number(const CarrierTable& carriers,
                                 const char* number);
 
 // The digits of the prefix that selects a carrier when it begins `number`,
-// spaces and tabs between its digits passed over: "010" and a digit from 1
-// to 9 and one more digit, or "0100" and two digits. No area code begins
-// with 010. Empty when the number begins with none.
+// spaces, tabs, "-" and "/" between its digits passed over: "010" and a
+// digit from 1 to 9 and one more digit, or "0100" and two digits. No area
+// code begins with 010. Empty when the number begins with none.
 using CallByCallPrefix = std::array<char, 7>;  // at most 6 digits and NUL
 CallByCallPrefix call_by_call_prefix(const char* number);
 

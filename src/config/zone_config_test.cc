@@ -116,7 +116,7 @@ TEST(ReadConfiguration, HoldsTwoHundredPrefixes) {
 
 TEST(ZoneOfNumber, Cases) {
   const Configuration config =
-      read("#ZONE0\n07\n0711A\n#ZONE1\n0711\n089\n0300x\n");
+      read("#ZONE0\n07\n0711A\n#ZONE1\n0711\n089\n0300x\n030 9\n");
   const struct {
     const char* number;
     std::int16_t zone;
@@ -125,6 +125,17 @@ TEST(ZoneOfNumber, Cases) {
       {"07111", 0},   {"0711", 0},  // the shorter nested prefix decides
       {"0891234", 1}, {"089", 1},   {"08", 2},  // prefix longer than number
       {"0300X1", 1},  {"0300y", 2}, {"0", 2},
+      {"030 98", 1},  {"0309876", 2},
+      // "(", the blanks right after it and the first ")" left out; a blank
+      // before the ")" stays.
+      {"(030) 9876543", 1}, {"( 030) 9876543", 1}, {"(\t 030) 98", 1},
+      {"(030)9876543", 2},  {"(089)1234", 1},      {"(0300X)1", 1},
+      {"(0)891", 1},        {"(08) 9", 2},         {"(089)) 1", 1},
+      {"(030 ) 98", 2},     {"(12) 345", 0},       {"() 089", 0},
+      {"( ) 089", 0},       {"()", 0},             {"(", 0},
+      // Without a ")" after it, or not first, "(" stays a character.
+      {"(089 1234", 0},     {" (089) 1", 0},       {"0(89) 1", 2},
+      {")089( 1", 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(zone_of_number(config.zones, c.number), c.zone) << c.number;
@@ -153,6 +164,12 @@ TEST(TariffZoneOfNumber, Cases) {
       {"0621", TariffZone::kFern},       {"0A1", TariffZone::kRegion200},
       {"089 1", TariffZone::kFern},      {"01195", TariffZone::kRegion200},
       {"01196 1", TariffZone::kFern},  // the 201st line is ignored
+      {"(030) 1", TariffZone::kRegion200},
+      {"( 0621)M", TariffZone::kRegion200},
+      {"(0621) M", TariffZone::kFern},
+      {"(0711) 1", TariffZone::kRegion50},
+      {"(089) 1", TariffZone::kFern},
+      {"(030 1", TariffZone::kCity},
   };
   for (const auto& c : cases) {
     const std::int16_t zone = zone_of_number(config.zones, c.number);
@@ -174,7 +191,12 @@ TEST(CallByCallPrefix, Cases) {
       {"0109", ""},               {"01001", ""},
       {"0110 1234", ""},          {"030 9876543", ""},
       {" 01070 0221", ""},        {"01070", "01070"},
-      {"010-70 0221", ""},        {"", ""},
+      {"010-70 0221", "01070"},   {"010/7-0 0221", "01070"},
+      {"01070-0221", "01070"},    {"0100 / 12-030", "010012"},
+      // Nothing before the first digit, and neither "(" nor ")".
+      {"-01070 0221", ""},        {"(01070) 0221", ""},
+      {"010(70) 0221", ""},       {"010.70 0221", ""},
+      {"", ""},
   };
   for (const auto& c : cases) {
     EXPECT_STREQ(call_by_call_prefix(c.number).data(), c.prefix) << c.number;
@@ -206,6 +228,17 @@ TEST(CarrierOfNumber, TheLongestPrefixByTheDigitsBlanksPassedOver) {
       {"0101 8030 1", 1, "8030 1"},
       {"010390301", 3, "0301"},
       {"030 1", 0, "030 1"},
+      // "-" and "/" as blanks, between the digits and after the prefix.
+      {"01039-0621/123456", 3, "0621/123456"},
+      {"010-39/0621", 3, "0621"},
+      {"0101/9 - 030", 2, "030"},
+      {"01039 -/ \t(030) 1", 3, "(030) 1"},
+      {"01019 (040) 12345", 2, "(040) 12345"},
+      // "(" and ")" are not passed over: 0101, then the rest.
+      {"0101(9) 030", 1, "(9) 030"},
+      {"(01039) 030", 0, "(01039) 030"},
+      {"-01039 030", 0, "-01039 030"},
+      {"01070-0221 1", kNoCarrier, "01070-0221 1"},
       // A call-by-call prefix that no carrier declares.
       {"01070 0221 1", kNoCarrier, "01070 0221 1"},
       {"0100 12 030", kNoCarrier, "0100 12 030"},

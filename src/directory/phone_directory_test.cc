@@ -156,6 +156,52 @@ TEST(LoadDirectory, GivesEveryEntryItsZone) {
   EXPECT_EQ(directory.entries[2].zone, 0);
 }
 
+// Each entry's carrier by its number's prefix, and its zones by the rest,
+// "-", "/" and "(" to ")" as directories write them; the number stays as
+// written.
+TEST(GiveCarriers, ZonesOfTheNumberAfterThePrefix) {
+  ZoneTable zones;
+  zones.records[0] = {{'0', '3', '0'}, 1};
+  zones.records[1] = {{'0', '6', '2', '1'}, 1};
+  zones.count = 2;
+  zones.region_200[0] = {{'0', '4', '0'}, 2};
+  zones.region_200_count = 1;
+  CarrierTable carriers;
+  carriers.prefixes[0] = {{'0', '1', '0', '1', '9'}, 1};
+  carriers.prefixes[1] = {{'0', '1', '0', '3', '9'}, 2};
+  carriers.count = 2;
+  const struct {
+    const char* number;
+    std::int16_t carrier;
+    std::int16_t zone;
+    TariffZone tariff_zone;
+  } cases[] = {
+      {"(030) 9876543", 0, 1, TariffZone::kRegion50},
+      {"( 030)9876543", 0, 1, TariffZone::kRegion50},
+      {"01039-0621/123456", 2, 1, TariffZone::kRegion50},
+      {"010-39/0621/1", 2, 1, TariffZone::kRegion50},
+      {"01019 (040) 12345", 1, 2, TariffZone::kRegion200},
+      {"01019(089) 1", 1, 2, TariffZone::kFern},
+      {"010-70 0221 1", kNoCarrier, 2, TariffZone::kFern},
+      {"(089) 1", 0, 2, TariffZone::kFern},
+      {"(030 1", 0, 0, TariffZone::kCity},
+  };
+  std::vector<Station> stations;
+  for (const auto& c : cases) stations.push_back({c.number, c.number});
+  PhoneDirectory directory =
+      load(TerminalKind::TELEMATE,
+           fonwrite::encode(Format::kTelemate, stations), zones);
+  give_carriers(directory, zones, carriers);
+  for (const auto& c : cases) {
+    const DirectoryEntry* entry = find_entry(directory, c.number);
+    ASSERT_NE(entry, nullptr) << c.number;
+    EXPECT_STREQ(entry->number.data(), c.number);
+    EXPECT_EQ(entry->carrier, c.carrier) << c.number;
+    EXPECT_EQ(entry->zone, c.zone) << c.number;
+    EXPECT_EQ(entry->tariff_zone, c.tariff_zone) << c.number;
+  }
+}
+
 // A name looked up, and the number of the entry it finds.
 struct Lookup {
   const char* name;
