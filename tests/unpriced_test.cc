@@ -594,7 +594,8 @@ TEST(Unpriced, TheCarriersOfTheSummaryByMoney) {
       << run.out;
 }
 
-// fonwrite refuses a field longer than the record holds, and writes nothing.
+// fonwrite refuses a field longer than the record holds, in code page 437,
+// and a character that code page 437 lacks, and then writes nothing.
 TEST(Unpriced, FonwriteRefusesAFieldLongerThanItsRoom) {
   const struct {
     const char* format;
@@ -613,6 +614,27 @@ TEST(Unpriced, FonwriteRefusesAFieldLongerThanItsRoom) {
       {"telemate", "Eine Box mit ganz langem Namen!|0711 1",
        "fonwrite: stations.txt: line 4: name longer than 30 bytes\n"},
       {"telemate", "Eine Box mit ganz langem Namen|0711 1", ""},
+      // Counted in code page 437: "ü" of UTF-8 is one byte there.
+      {"telix", "Eine Box f\xC3\xBCr M\xC3\xBCnchen 1234|089 1", ""},
+      {"telix", "Eine Box f\xC3\xBCr M\xC3\xBCnchen 12345|089 1",
+       "fonwrite: stations.txt: line 4: name longer than 25 bytes\n"},
+      {"telemate", "\xC3\x84rger \xC3\xBC\xC3\xB6\xC3\xA4 "
+                   "Gro\xC3\x9F und Klein 12345|0711 1",
+       ""},
+      {"telix", "Eine Box f\x81r M\x81nchen 1234|089 1", ""},
+      {"telix", "M\x81nchen|\x81 0123456789 1234", ""},
+      {"telix", "M\x81nchen|\x81 0123456789 12345",
+       "fonwrite: stations.txt: line 4: number longer than 17 bytes\n"},
+      // A character that code page 437 lacks, in the name or the number.
+      {"telix", "Preis in \xE2\x82\xAC|0711 1",
+       "fonwrite: stations.txt: line 4: character not in code page 437 "
+       "(U+20AC)\n"},
+      {"telemate", "Telefon \xE2\x98\x8E|0711 1 \xF0\x9F\x93\x9E",
+       "fonwrite: stations.txt: line 4: character not in code page 437 "
+       "(U+260E)\n"},
+      {"telix", "\xC5\x92uvre|0711 1",
+       "fonwrite: stations.txt: line 4: character not in code page 437 "
+       "(U+0152)\n"},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -624,6 +646,88 @@ TEST(Unpriced, FonwriteRefusesAFieldLongerThanItsRoom) {
     EXPECT_EQ(kalvor_test::file_text(dir.path("out.fon")).empty(),
               !c.err.empty())
         << c.line;
+  }
+}
+
+// fonwrite takes a list in UTF-8, with a byte order mark or without, into
+// code page 437 as iconv does, and writes one in code page 437 as it
+// stands; iconv writes the lists of the test from readable ones. A list in
+// UTF-16 is refused, and a character that code page 437 lacks, as iconv
+// refuses it.
+TEST(Unpriced, FonwriteReadsUtf8AsIconvTakesItIntoCodePage437) {
+  TempDir dir;
+  // The upper half of code page 437, sixteen characters a name.
+  std::string cp437 = "# name|number\n";
+  std::vector<fonwrite::Station> upper;
+  for (int row = 0x80; row < 0x100; row += 0x10) {
+    std::string name;
+    for (int byte = row; byte < row + 0x10; ++byte) {
+      name += static_cast<char>(byte);
+    }
+    upper.push_back({name, "0711 " + std::to_string(row)});
+    cp437 += name + "|" + upper.back().number + "\n";
+  }
+  dir.write("cp437.txt", cp437);
+  dir.write("utf8.txt",
+            "M\xC3\xBCnchen|089 1\r\n"
+            "\xC3\x84rger \xC3\x96l \xC3\x9C"
+            "bel|(030) 1\r\n"
+            "# \xE2\x82\xAC\r\n"
+            "Stra\xC3\x9F"
+            "e \xE2\x94\x80\xE2\x96\x88 \xCE\xB1\xCE\xA3|0711 1\r\n");
+  dir.write("euro.txt", "Preis in \xE2\x82\xAC|0711 1\n");
+  const RunResult converted = kalvor_test::run_shell(
+      dir.path(),
+      "iconv -f CP437 -t UTF-8 cp437.txt > from437.txt && "
+      "{ printf '\\357\\273\\277'; cat from437.txt; } > marked.txt && "
+      "grep -v '^#' utf8.txt | iconv -f UTF-8 -t CP437 > to437.txt && "
+      "for code in UTF-16 UTF-16LE UTF-16BE; do "
+      "iconv -f UTF-8 -t $code utf8.txt > $code.txt; done && "
+      "! iconv -f UTF-8 -t CP437 euro.txt > /dev/null 2>&1");
+  ASSERT_EQ(converted.exit_code, 0) << converted.err;
+  const auto fonwrite = [&](const char* format, const std::string& list) {
+    return kalvor_test::run_program(FONWRITE_BINARY, dir.path(),
+                                    {format, list, list + ".fon"});
+  };
+  // Each list with the list whose directory is the same.
+  const struct {
+    const char* list;
+    const char* same_as;
+  } same[] = {
+      {"from437.txt", "cp437.txt"},
+      {"marked.txt", "cp437.txt"},
+      {"utf8.txt", "to437.txt"},
+  };
+  for (const char* format : {"telix", "telemate"}) {
+    for (const auto& lists : same) {
+      for (const char* list : {lists.list, lists.same_as}) {
+        const RunResult run = fonwrite(format, list);
+        EXPECT_EQ(run.exit_code, 0) << format << " " << list << run.err;
+      }
+      const std::string written = dir.read(std::string(lists.list) + ".fon");
+      EXPECT_FALSE(written.empty()) << lists.list;
+      EXPECT_EQ(written, dir.read(std::string(lists.same_as) + ".fon"))
+          << format << " " << lists.list << "\n"
+          << hex_dump(written);
+    }
+    EXPECT_EQ(dir.read("cp437.txt.fon"),
+              fonwrite::encode(std::string(format) == "telix"
+                                   ? fonwrite::Format::kTelix
+                                   : fonwrite::Format::kTelemate,
+                               upper))
+        << format;
+    for (const std::string list : {"UTF-16", "UTF-16LE", "UTF-16BE"}) {
+      const RunResult run = fonwrite(format, list + ".txt");
+      EXPECT_EQ(run.err, "fonwrite: " + list +
+                             ".txt: the list is UTF-16; save it as UTF-8\n");
+      EXPECT_EQ(run.exit_code, 1) << list;
+      EXPECT_EQ(kalvor_test::file_text(dir.path(list + ".txt.fon")), "");
+    }
+    const RunResult euro = fonwrite(format, "euro.txt");
+    EXPECT_EQ(euro.err,
+              "fonwrite: euro.txt: line 1: character not in code page 437 "
+              "(U+20AC)\n");
+    EXPECT_EQ(euro.exit_code, 1);
   }
 }
 

@@ -1,9 +1,13 @@
-// Encoding a list of stations as a binary phone directory.
+// Reading a list of stations and encoding it as a binary phone directory.
 #include "fon_writer.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <sstream>
+#include <string_view>
+
+#include "common/text_encoding.h"
 
 namespace fonwrite {
 namespace {
@@ -69,22 +73,42 @@ std::string encode(Format format, const std::vector<Station>& stations,
 bool parse_list(const std::string& text, Format format,
                 std::vector<Station>& stations, std::string& error) {
   const Layout& layout = format == Format::kTelix ? kTelix : kTelemate;
-  std::istringstream lines(text);
+  std::string_view list = text;
+  if (kalvor::is_utf16(list)) {
+    error = "the list is UTF-16; save it as UTF-8";
+    return false;
+  }
+  list.remove_prefix(kalvor::byte_order_mark(list));
+  const kalvor::TextEncoding encoding = kalvor::text_encoding(list);
+  std::istringstream lines{std::string(list)};
   std::string line;
   for (int number = 1; std::getline(lines, line); ++number) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line[0] == '#') continue;
-    const std::size_t bar = line.find('|');
+    const std::string at_line = "line " + std::to_string(number) + ": ";
+    char32_t lacking = 0;
+    std::size_t lacking_at = 0;
+    std::string cp437(line.size(), '\0');
+    cp437.resize(kalvor::text_in_cp437(line, encoding, cp437.data(), lacking,
+                                       lacking_at));
+    if (lacking != 0) {
+      char code[16];
+      std::snprintf(code, sizeof code, "U+%04X",
+                    static_cast<unsigned>(lacking));
+      error = at_line + "character not in code page 437 (" + code + ")";
+      return false;
+    }
+    const std::size_t bar = cp437.find('|');
     Station station;
     if (bar == std::string::npos ||
-        !unescape(line.substr(0, bar), station.name) ||
-        !unescape(line.substr(bar + 1), station.number)) {
-      error = "line " + std::to_string(number) + ": expected name|number";
+        !unescape(cp437.substr(0, bar), station.name) ||
+        !unescape(cp437.substr(bar + 1), station.number)) {
+      error = at_line + "expected name|number";
       return false;
     }
     const auto longer = [&](const char* field, std::size_t width) {
-      error = "line " + std::to_string(number) + ": " + field +
-              " longer than " + std::to_string(width) + " bytes";
+      error = at_line + field + " longer than " + std::to_string(width) +
+              " bytes";
       return false;
     };
     if (station.name.size() > layout.name_width) {

@@ -22,11 +22,15 @@ std::string encode(Format format, const std::vector<Station>& stations);
 std::string encode(Format format, const std::vector<Station>& stations,
                    int header_count);
 
-// Reads "name|number" lines for a directory of `format`; "#" starts a
-// comment line, and \xHH in a field stands for the byte HH. False with a
-// message in `error` on a bad line: "line 4: expected name|number", or
-// "line 4: name longer than 25 bytes" ("number longer than 17 bytes") for a
-// field that its record cannot hold whole.
+// Reads "name|number" lines for a directory of `format` into stations in
+// code page 437; "#" starts a comment line, and \xHH in a field stands for
+// the byte HH. The list is UTF-8 when it is valid UTF-8, a byte order mark
+// passed over, and code page 437 otherwise. False with a message in
+// `error` for a list in UTF-16 ("the list is UTF-16; save it as UTF-8") and
+// on a bad line: "line 4: expected name|number", "line 4: character not in
+// code page 437 (U+20AC)", or "line 4: name longer than 25 bytes" ("number
+// longer than 17 bytes") for a field that its record cannot hold whole, in
+// code page 437.
 bool parse_list(const std::string& text, Format format,
                 std::vector<Station>& stations, std::string& error);
 

@@ -1,5 +1,6 @@
 // fonwrite telix|telemate LIST OUTPUT: writes the stations of a text list
-// ("name|number" lines) as a binary phone directory.
+// ("name|number" lines, UTF-8 or code page 437) as a binary phone directory
+// in code page 437.
 #include <fstream>
 #include <iostream>
 #include <sstream>

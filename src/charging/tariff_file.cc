@@ -267,12 +267,12 @@ void read_carrier(Reader& reader, Line& line) {
   std::array<char, kMaxTariffLineLength> name_bytes{};
   std::size_t name_size = 0;
   char32_t lacking = 0;
-  std::int32_t lacking_column = 0;
+  std::size_t lacking_at = 0;
   if (name != nullptr) {
     if (name->quoted) {
-      name_size = name_in_cp437(name->text.substr(1, name->text.size() - 2),
-                                name->column + 1, reader.encoding,
-                                name_bytes.data(), lacking, lacking_column);
+      name_size = text_in_cp437(name->text.substr(1, name->text.size() - 2),
+                                reader.encoding, name_bytes.data(), lacking,
+                                lacking_at);
     }
     if (!name->quoted) {
       fault_at(line, name->column, "Name in '\"' erwartet, '%.*s' gefunden",
@@ -294,8 +294,9 @@ void read_carrier(Reader& reader, Line& line) {
     fault_at(line, prefix->column, "Vorwahl ohne Leerzeichen schreiben: %.*s",
              as_int(digits_given.size()), digits_given.data());
   }
-  if (lacking_column > 0) {
-    fault_at(line, lacking_column, "Zeichen nicht in Codepage 437 (U+%04X)",
+  if (lacking != 0) {
+    fault_at(line, name->column + 1 + as_int(lacking_at),
+             "Zeichen nicht in Codepage 437 (U+%04X)",
              static_cast<unsigned>(lacking));
   }
   if (!declares) return;
@@ -304,7 +305,7 @@ void read_carrier(Reader& reader, Line& line) {
   carrier = {};
   id->text.copy(carrier.id.data(), id->text.size());
   if (!no_prefix) digits_given.copy(carrier.prefix.data(), kMaxPrefix);
-  if (lacking_column == 0) {
+  if (lacking == 0) {
     std::copy_n(name_bytes.data(), name_size, carrier.name.data());
   }
   carrier.place = {reader.file, reader.file_index, line.number};

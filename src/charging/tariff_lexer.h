@@ -13,6 +13,7 @@
 #include "charging/tariff_messages.h"
 #include "charging/tariff_tables.h"
 #include "common/text.h"
+#include "common/text_encoding.h"
 #include "common/types.h"
 
 namespace kalvor {
@@ -137,31 +138,6 @@ char day_kind_name(int kind);
 // "1,3", "H").
 using DaySetName = std::array<char, 16>;
 DaySetName day_set_name(DaySet days);
-
-// How a file's bytes of 0x80 and above are read: each a character of code
-// page 437, or UTF-8.
-enum class TextEncoding : std::uint8_t { kCodePage437, kUtf8 };
-
-// The length of the UTF-8 byte order mark at the start of `text`: 3 or 0.
-std::size_t byte_order_mark(std::string_view text);
-// Whether `text` is in UTF-16: it begins with FF FE or FE FF, or its first
-// or second byte is NUL (ASCII without a mark, either end first).
-bool is_utf16(std::string_view text);
-// kUtf8 when the bytes of 0x80 and above in `text` form valid UTF-8 and
-// there is at least one; otherwise kCodePage437.
-TextEncoding text_encoding(std::string_view text);
-
-// The length of the valid UTF-8 sequence at `text[at]`, with its character
-// in `c`; 0 when there is none there.
-std::size_t utf8_sequence(std::string_view text, std::size_t at, char32_t& c);
-
-// A quoted name's bytes `text` (at `column` in its line) in code page 437,
-// at most `text.size()` bytes at `out`; returns how many. In UTF-8 the
-// characters are taken into code page 437, and the first that it lacks is
-// `lacking`, at `lacking_column` (0 when none; else the name is none).
-std::size_t name_in_cp437(std::string_view text, std::int32_t column,
-                          TextEncoding encoding, char* out, char32_t& lacking,
-                          std::int32_t& lacking_column);
 
 // A part of a token up to the next `separator` or its end.
 struct Item {
