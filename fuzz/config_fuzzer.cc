@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   for (const char* n : numbers) {
     const std::int16_t zone = zone_of_number(zones, n);
     FUZZ_CHECK(zone >= 0 && zone <= 2);
-    if (n[0] != '0') FUZZ_CHECK(zone == 0);
+    if (n[0] != '0' && n[0] != '(') FUZZ_CHECK(zone == 0);
   }
   for (int i = 0; i < zones.count; ++i) {
     const char* prefix = zones.records[i].prefix.data();

@@ -107,8 +107,8 @@ bool parse_list(const std::string& text, Format format,
       return false;
     }
     const auto longer = [&](const char* field, std::size_t width) {
-      error = at_line + field + " longer than " + std::to_string(width) +
-              " bytes";
+      error =
+          at_line + field + " longer than " + std::to_string(width) + " bytes";
       return false;
     };
     if (station.name.size() > layout.name_width) {

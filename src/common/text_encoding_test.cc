@@ -60,8 +60,7 @@ TEST(TextEncoding, TextInCodePage437) {
       {"M\xC3\xBCnchen", TextEncoding::kUtf8, "M\x81nchen", 0, 0},
       {"\xC3\x84rger \xC3\x9F \xE2\x96\x88 \xC2\xA0", TextEncoding::kUtf8,
        "\x8Erger \xE1 \xDB \xFF", 0, 0},
-      {"Tel \xE2\x82\xAC \xC5\x93", TextEncoding::kUtf8, "Tel ? ?", 0x20AC,
-       4},
+      {"Tel \xE2\x82\xAC \xC5\x93", TextEncoding::kUtf8, "Tel ? ?", 0x20AC, 4},
       {"\xF0\x9F\x93\x9E", TextEncoding::kUtf8, "?", 0x1F4DE, 0},
       {"M\x81nchen \xE2\x82\xAC", TextEncoding::kCodePage437,
        "M\x81nchen \xE2\x82\xAC", 0, 0},
@@ -90,9 +89,9 @@ TEST(TextEncoding, EveryCharacterOfCodePage437ComesBack) {
     char out = 0;
     char32_t lacking = 0;
     std::size_t lacking_at = 0;
-    ASSERT_EQ(text_in_cp437(utf8, TextEncoding::kUtf8, &out, lacking,
-                            lacking_at),
-              1u);
+    ASSERT_EQ(
+        text_in_cp437(utf8, TextEncoding::kUtf8, &out, lacking, lacking_at),
+        1u);
     EXPECT_EQ(out, cp437) << byte;
     EXPECT_EQ(lacking, 0u) << byte;
   }
