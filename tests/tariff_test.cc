@@ -98,7 +98,8 @@ TEST(Tariff, ACarrierByTheMinuteWithAFee) {
     EXPECT_EQ(csv.exit_code, 0) << c.label << csv.err;
     EXPECT_EQ(csv.err,
               "Kein Tarif f\xC3\xBCr: 'Berlin Online' (firsttel erst ab "
-              "01.12.1999)\n")
+              "01.12.1999)\n" +
+                  kalvor_test::january_1999_hint("1 Verbindung"))
         << c.label;
     const std::string written = dir.read("calls.csv");
     EXPECT_EQ(written.substr(0, written.find('\n')),
@@ -136,7 +137,8 @@ TEST(Tariff, ThePageNamesTheCarriers) {
   EXPECT_EQ(page.exit_code, 0) << page.err;
   EXPECT_EQ(page.err,
             "Kein Tarif f\xC3\xBCr: 'Berlin Online' (firsttel erst ab "
-            "01.12.1999)\n");
+            "01.12.1999)\n" +
+                kalvor_test::january_1999_hint("2 Verbindungen"));
   const std::string& html = page.out;
   EXPECT_NE(html.find("<th>Zone</th><th>Einheiten</th><th>DM</th>"
                       "<th>Anbieter</th></tr>"),
