@@ -180,22 +180,38 @@ TEST(Dated, AHintOnTheTariffThatPricedTheCalls) {
       {"calls of 1995", {kCalls[0]}, {}, kNone, ""},
       // 96-02-30 is no calendar day.
       {"calls of 1995 to 1999", kCalls, {}, kReportTariff, "6 Verbindungen"},
-      {"a range of 1995", kCalls, {"/d01.01.95-31.12.95"}, kReportTariff,
+      {"a range of 1995",
+       kCalls,
+       {"/d01.01.95-31.12.95"},
+       kReportTariff,
        "6 Verbindungen"},
       {"holidays", kCalls, {"--holidays"}, kReportTariff, "6 Verbindungen"},
       {"one call", {around_april[2]}, {}, kReportTariff, "1 Verbindung"},
       {"a thousand", a_thousand, {}, kReportTariff, "1.000 Verbindungen"},
-      {"dated, a call of December 1999", kCalls, {"--dated"}, kJanuary1999,
+      {"dated, a call of December 1999",
+       kCalls,
+       {"--dated"},
+       kJanuary1999,
        "1 Verbindung"},
-      {"dated, from 1 April 1999 on", around_april, {"--dated"}, kJanuary1999,
+      {"dated, from 1 April 1999 on",
+       around_april,
+       {"--dated"},
+       kJanuary1999,
        "2 Verbindungen"},
-      {"dated, a range", around_april, {"--dated", "/d01.01.99-31.03.99"},
-       kJanuary1999, "2 Verbindungen"},
+      {"dated, a range",
+       around_april,
+       {"--dated", "/d01.01.99-31.03.99"},
+       kJanuary1999,
+       "2 Verbindungen"},
       {"dated, calls of 1996", a_thousand, {"--dated"}, kNone, ""},
-      {"dated, a call of March 1999", {around_april[0]}, {"--dated"}, kNone,
+      {"dated, a call of March 1999",
+       {around_april[0]},
+       {"--dated"},
+       kNone,
        ""},
       {"a file of later prices",
-       {around_april[1], around_april[2],
+       {around_april[1],
+        around_april[2],
         {"99-12-31", "10:00:00", "10:10:00", "Fern"},
         {"99-12-31", "10:00:00", "10:10:00", "Billig"}},
        {"--tariff", "later.tarif"},
@@ -213,28 +229,26 @@ TEST(Dated, AHintOnTheTariffThatPricedTheCalls) {
       if (*output != '\0') args.insert(args.begin(), output);
       const std::string label =
           std::string(c.label) + " " + kalvor_test::kalvor_command(args);
-      const RunResult result = kalvor_test::run_kalvor(
-          dir.path(), args, at("2002-06-15 12:00:00"));
+      const RunResult result =
+          kalvor_test::run_kalvor(dir.path(), args, at("2002-06-15 12:00:00"));
       // A file gets code page 437, the documents' messages UTF-8.
       const bool utf8 = *output != '\0';
-      const std::string hint = c.hint == kReportTariff ? report_tariff_hint(c.count)
-                               : c.hint == kJanuary1999
-                                   ? january_1999_hint(c.count, utf8)
+      const std::string hint =
+          c.hint == kReportTariff  ? report_tariff_hint(c.count)
+          : c.hint == kJanuary1999 ? january_1999_hint(c.count, utf8)
                                    : "";
       EXPECT_EQ(result.err, hint) << label << "\n" << hex_dump(result.err);
       EXPECT_EQ(result.exit_code, 0) << label;
     }
   }
   TempDir dir;
-  kalvor_test::write_dialect_run(dir, "TELIX", kZones, kStations,
-                                 around_april);
-  const RunResult report = kalvor_test::run_kalvor(
-      dir.path(), {"--dated"}, at("2002-06-15 12:00:00"));
+  kalvor_test::write_dialect_run(dir, "TELIX", kZones, kStations, around_april);
+  const RunResult report = kalvor_test::run_kalvor(dir.path(), {"--dated"},
+                                                   at("2002-06-15 12:00:00"));
   const RunResult both = kalvor_test::run_shell(
       dir.path(), kalvor_test::kalvor_command({"--dated"}) + " 2>&1",
       at("2002-06-15 12:00:00"));
-  EXPECT_EQ(both.out,
-            report.out + january_1999_hint("2 Verbindungen", false));
+  EXPECT_EQ(both.out, report.out + january_1999_hint("2 Verbindungen", false));
 }
 
 TEST(Dated, TheExamplesReports) {

@@ -494,8 +494,8 @@ TEST(Html, TheChartsHeadingAndTablesAgreeWithTheCsv) {
     // months', its cells the CSV's sums.
     const std::vector<std::vector<std::string>> years =
         grouped(dir.path(), "substr(date, 1, 4)", "1");
-    const std::string year_rows = "//" + el("table") + "[@id='years']//" +
-                                  el("tbody") + "/" + el("tr");
+    const std::string year_rows =
+        "//" + el("table") + "[@id='years']//" + el("tbody") + "/" + el("tr");
     const std::vector<std::string> after_months =
         found(page, "//" + el("div") + "[" + el("table") +
                         "/@id='months']/following-sibling::*[1]/" +
@@ -511,8 +511,7 @@ TEST(Html, TheChartsHeadingAndTablesAgreeWithTheCsv) {
           << name;
       for (std::size_t i = 0; i < years.size(); ++i) {
         const std::string row = year_rows + "[" + std::to_string(i + 1) + "]";
-        const std::vector<std::string> cell =
-            found(page, row + "/*/text()");
+        const std::vector<std::string> cell = found(page, row + "/*/text()");
         ASSERT_EQ(cell.size(), 5u) << name << " year " << i;
         EXPECT_EQ(cell[0], years[i][0]) << name;
         EXPECT_EQ(cell[1], years[i][1]) << name << " " << cell[0];

@@ -61,8 +61,7 @@ TEST(TariffTemplate, WrittenToAFileItPrices) {
         dir.path(), {"--tariff", "meine.tarif", "/l"}, at("1999-12-16 12:00:00"));
     EXPECT_EQ(priced.exit_code, 0) << prefix << "\n" << priced.err;
     // The call without the prefix at Telekom's prices of January 1999.
-    EXPECT_EQ(priced.err,
-              kalvor_test::january_1999_hint("1 Verbindung", false))
+    EXPECT_EQ(priced.err, kalvor_test::january_1999_hint("1 Verbindung", false))
         << prefix;
     EXPECT_EQ(first_lines(priced.out, 2),
               "Berlin Neu                15.12  10.00-10.03  Z:2  G:   0 = DM"

@@ -135,7 +135,8 @@ TEST(Tariff, TheSummarysBarsByMoney) {
   TempDir dir;
   kalvor_test::write_dialect_run(
       dir, "TELIX", kStuttgart,
-      {{"Berlin Online", "01039 030 9876543"}, {"Berlin Telekom", "030 9876543"}},
+      {{"Berlin Online", "01039 030 9876543"},
+       {"Berlin Telekom", "030 9876543"}},
       {{"99-11-15", "10:00:00", "10:10:00", "Berlin Telekom"},
        {"99-12-15", "17:58:30", "18:01:10", "Berlin Online"},
        {"00-01-04", "10:00:00", "10:20:00", "Berlin Online"}});

@@ -652,15 +652,16 @@ TEST(PriceCall, ThePeriodThatPricedTheCall) {
   TariffMessages messages;
   read_tariff_file(builtin_tariff_text(), kBuiltinTariffName, *tables,
                    messages);
-  read_tariff_file("kalvor-tarif 1\n"
-                   "carrier telezwo 01013\n"
-                   "period 01.01.1999 telezwo DM\n"
-                   "table city,region50,region200,fern minutes 60/60\n"
-                   "1-7,H 00:00-24:00 0.09\n"
-                   "period 01.01.2002 telekom DM\n"
-                   "table city,region50,region200,fern minutes 60/60\n"
-                   "1-7,H 00:00-24:00 0.05\n",
-                   "later", *tables, messages);
+  read_tariff_file(
+      "kalvor-tarif 1\n"
+      "carrier telezwo 01013\n"
+      "period 01.01.1999 telezwo DM\n"
+      "table city,region50,region200,fern minutes 60/60\n"
+      "1-7,H 00:00-24:00 0.09\n"
+      "period 01.01.2002 telekom DM\n"
+      "table city,region50,region200,fern minutes 60/60\n"
+      "1-7,H 00:00-24:00 0.05\n",
+      "later", *tables, messages);
   ASSERT_EQ(messages.count, 0);
   const std::int16_t telekom = find_carrier(*tables, "telekom");
   const std::int16_t telezwo = find_carrier(*tables, "telezwo");
@@ -692,9 +693,9 @@ TEST(PriceCall, ThePeriodThatPricedTheCall) {
         std::to_string(c.carrier) + " " + std::to_string(c.date.day) + "." +
         std::to_string(c.date.month) + "." + std::to_string(c.date.year);
     DayKindMemo memo;
-    const Charge charge = price_call(
-        c.date, {c.hour, 0, 0}, {c.hour, 1, 0}, 2, kFern, c.carrier,
-        TariffOptions{false, tables.get()}, memo);
+    const Charge charge =
+        price_call(c.date, {c.hour, 0, 0}, {c.hour, 1, 0}, 2, kFern, c.carrier,
+                   TariffOptions{false, tables.get()}, memo);
     if (c.file == nullptr) {
       EXPECT_EQ(charge.period, -1) << label;
       continue;

@@ -62,8 +62,7 @@ void print_with_bars(const Output& out, const char* first_word,
     if (row.calls == 0) continue;
     print_values(out, label(i).data(), row, currency);
     // Rounded up, so that every row with money shows a block.
-    const std::int64_t blocks =
-        share_rounded_up(row.money, largest, kBarWidth);
+    const std::int64_t blocks = share_rounded_up(row.money, largest, kBarWidth);
     if (blocks > 0) {
       std::array<char, 1 + kBarWidth> bar;
       bar[0] = ' ';

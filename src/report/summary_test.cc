@@ -124,45 +124,45 @@ TEST(Summary, TheBarsAreByMoney) {
     call.money = c.money;
     count_in_summary(summary, call);
   }
-  const std::string six(6, '\xDB');
-  const std::string twelve(12, '\xDB');
   const struct {
     Currency currency;
     const char* name;
     std::array<const char*, 7> amounts;
   } currencies[] = {
-      {Currency::kDm, "DM",
+      {Currency::kDm,
+       "DM",
        {"3.91", "0.00", "1.96", "1.96", "3.91", "7.82", "3.91"}},
-      {Currency::kEur, "EUR",
+      {Currency::kEur,
+       "EUR",
        {"2.00", "0.00", "1.00", "1.00", "2.00", "4.00", "2.00"}},
   };
   for (const auto& c : currencies) {
     kalvor_test::Capture out;
     print_summary(out.file(), summary, directory, c.currency);
     const std::string text = out.text();
+    // A row with its amount and its bar of `blocks`.
     const auto row = [&](const char* label, const char* calls,
-                         const char* length, const char* units,
-                         std::size_t amount) {
+                         const char* units, std::size_t amount, int blocks) {
       char line[80];
       std::snprintf(line, sizeof line, "%-25s%6s %10s %9s %12s", label, calls,
-                    length, units, c.amounts[amount]);
+                    calls[0] == '4' ? "0:04:00" : "0:01:00", units,
+                    c.amounts[amount]);
+      return std::string(line) + (blocks > 0 ? " " : "") +
+             std::string(static_cast<std::size_t>(blocks), '\xDB') + "\n";
+    };
+    const auto head = [&](const char* first) {
+      char line[80];
+      std::snprintf(line, sizeof line, "\n%-25s%6s %10s %9s %12s\n", first,
+                    "Anrufe", "Dauer", "Einheiten", c.name);
       return std::string(line);
     };
-    char head[80];
-    std::snprintf(head, sizeof head, "%-25s%6s %10s %9s %12s\n", "Monat",
-                  "Anrufe", "Dauer", "Einheiten", c.name);
-    std::string year_head = head;
-    year_head.replace(0, 5, "Jahr ");
-    EXPECT_EQ(text.substr(0, text.find("\n\nGegenstelle")),
-              "\n" + std::string(head) +
-                  row("09/2001", "1", "0:01:00", "0", 0) + " " + twelve +
-                  "\n" + row("10/2001", "1", "0:01:00", "50", 1) + "\n" +
-                  row("11/2001", "1", "0:01:00", "0", 2) + " " + six + "\n" +
-                  row("12/2001", "1", "0:01:00", "0", 3) + " " + six +
-                  "\xDB\n" + row("01/2002", "1", "0:01:00", "0", 4) + " " +
-                  twelve + "\n\n" + year_head +
-                  row("2001", "4", "0:04:00", "50", 5) + " " + twelve + "\n" +
-                  row("2002", "1", "0:01:00", "0", 6) + " " + six)
+    const std::string expected =
+        head("Monat") + row("09/2001", "1", "0", 0, 12) +
+        row("10/2001", "1", "50", 1, 0) + row("11/2001", "1", "0", 2, 6) +
+        row("12/2001", "1", "0", 3, 7) + row("01/2002", "1", "0", 4, 12) +
+        head("Jahr") + row("2001", "4", "50", 5, 12) +
+        row("2002", "1", "0", 6, 6);
+    EXPECT_EQ(text.substr(0, text.find("\nGegenstelle")), expected)
         << c.name << "\n"
         << text;
   }
