@@ -84,7 +84,7 @@ const char* zone_label(std::size_t zone);
 // A length in seconds as "h:mm:ss", a minus sign before a negative one.
 std::array<char, 32> call_length(std::int64_t seconds);
 
-// The three tables: "Monat" with a bar of up to 12 blocks by money for each
+// The tables: "Monat" with a bar of up to 12 blocks by money for each
 // month that has calls, and "Jahr" likewise for each year when they lie in
 // two or more, "Gegenstelle" for each station called, most money first,
 // and "Zone" for zones 0 to 2, each the sum of its stations; by carrier,

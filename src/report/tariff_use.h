@@ -13,7 +13,8 @@
 namespace kalvor {
 
 // The first day of the built-in text's last period, January 1999, and the
-// day from which its prices are surely out of date.
+// day from which a call it prices may have cost otherwise: no later change
+// of the prices is known.
 inline constexpr CallDate kLastBuiltinPeriod = {1, 1, 1999};
 inline constexpr CallDate kAfterLastBuiltinPeriod = {1, 4, 1999};
 
