@@ -145,6 +145,112 @@ TEST(Dated, EveryDialectListsCountsAndWritesTheTariffOfTheDay) {
   }
 }
 
+// After the output, a hint on the calls that the tariff of their day did
+// not price: without --dated and --tariff those on a calendar day from 1996
+// on, with them those from April 1999 on at the built-in prices of January
+// 1999. Every call of the log counts, whatever the range; the same with
+// --csv and --html, and after the report where both go to one place.
+TEST(Dated, AHintOnTheTariffThatPricedTheCalls) {
+  using kalvor_test::january_1999_hint;
+  using kalvor_test::report_tariff_hint;
+  const std::vector<Call> around_april = {
+      {"99-03-31", "10:00:00", "10:10:00", "Fern"},
+      {"99-04-01", "10:00:00", "10:10:00", "Fern"},
+      {"02-06-14", "10:00:00", "10:10:00", "Nah"}};
+  const std::vector<Call> a_thousand(
+      1000, Call{"96-01-09", "10:00:00", "10:01:00", "Nah"});
+  // Telekom's prices of 2000, and a carrier of its own from April 1999.
+  const std::string later =
+      "kalvor-tarif 1\n"
+      "carrier billig 01099\n"
+      "period 01.04.1999 billig DM\n"
+      "table city,region50,region200,fern minutes 60/60\n"
+      "1-7,H 00:00-24:00 0.09\n"
+      "period 01.01.2000 telekom DM\n"
+      "table city,region50,region200,fern minutes 60/60\n"
+      "1-7,H 00:00-24:00 0.09\n";
+  enum Hint { kNone, kReportTariff, kJanuary1999 };
+  const struct {
+    const char* label;
+    std::vector<Call> calls;
+    std::vector<std::string> args;
+    Hint hint;
+    const char* count;  // of the hint's calls
+  } cases[] = {
+      {"calls of 1995", {kCalls[0]}, {}, kNone, ""},
+      // 96-02-30 is no calendar day.
+      {"calls of 1995 to 1999", kCalls, {}, kReportTariff, "6 Verbindungen"},
+      {"a range of 1995",
+       kCalls,
+       {"/d01.01.95-31.12.95"},
+       kReportTariff,
+       "6 Verbindungen"},
+      {"holidays", kCalls, {"--holidays"}, kReportTariff, "6 Verbindungen"},
+      {"one call", {around_april[2]}, {}, kReportTariff, "1 Verbindung"},
+      {"a thousand", a_thousand, {}, kReportTariff, "1.000 Verbindungen"},
+      {"dated, a call of December 1999",
+       kCalls,
+       {"--dated"},
+       kJanuary1999,
+       "1 Verbindung"},
+      {"dated, from 1 April 1999 on",
+       around_april,
+       {"--dated"},
+       kJanuary1999,
+       "2 Verbindungen"},
+      {"dated, a range",
+       around_april,
+       {"--dated", "/d01.01.99-31.03.99"},
+       kJanuary1999,
+       "2 Verbindungen"},
+      {"dated, calls of 1996", a_thousand, {"--dated"}, kNone, ""},
+      {"dated, a call of March 1999",
+       {around_april[0]},
+       {"--dated"},
+       kNone,
+       ""},
+      {"a file of later prices",
+       {around_april[1],
+        around_april[2],
+        {"99-12-31", "10:00:00", "10:10:00", "Fern"},
+        {"99-12-31", "10:00:00", "10:10:00", "Billig"}},
+       {"--tariff", "later.tarif"},
+       kJanuary1999,
+       "2 Verbindungen"},
+  };
+  std::vector<fonwrite::Station> stations = kStations;
+  stations.push_back({"Billig", "01099 030 1"});
+  for (const auto& c : cases) {
+    TempDir dir;
+    kalvor_test::write_dialect_run(dir, "TELIX", kZones, stations, c.calls);
+    dir.write("later.tarif", later);
+    for (const char* output : {"", "--csv", "--html"}) {
+      std::vector<std::string> args = c.args;
+      if (*output != '\0') args.insert(args.begin(), output);
+      const std::string label =
+          std::string(c.label) + " " + kalvor_test::kalvor_command(args);
+      const RunResult result =
+          kalvor_test::run_kalvor(dir.path(), args, at("2002-06-15 12:00:00"));
+      // A file gets code page 437, the documents' messages UTF-8.
+      const bool utf8 = *output != '\0';
+      const std::string hint =
+          c.hint == kReportTariff  ? report_tariff_hint(c.count)
+          : c.hint == kJanuary1999 ? january_1999_hint(c.count, utf8)
+                                   : "";
+      EXPECT_EQ(result.err, hint) << label << "\n" << hex_dump(result.err);
+      EXPECT_EQ(result.exit_code, 0) << label;
+    }
+  }
+  TempDir dir;
+  kalvor_test::write_dialect_run(dir, "TELIX", kZones, kStations, around_april);
+  const RunResult report = kalvor_test::run_kalvor(dir.path(), {"--dated"},
+                                                   at("2002-06-15 12:00:00"));
+  const RunResult both = kalvor_test::run_shell(
+      dir.path(), kalvor_test::kalvor_command({"--dated"}) + " 2>&1",
+      at("2002-06-15 12:00:00"));
+  EXPECT_EQ(both.out, report.out + january_1999_hint("2 Verbindungen", false));
+}
+
 TEST(Dated, TheExamplesReports) {
   struct Example {
     const char* name;

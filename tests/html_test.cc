@@ -490,6 +490,38 @@ TEST(Html, TheChartsHeadingAndTablesAgreeWithTheCsv) {
         labels)
         << name;
 
+    // With calls of two or more years, a table of the years right after the
+    // months', its cells the CSV's sums.
+    const std::vector<std::vector<std::string>> years =
+        grouped(dir.path(), "substr(date, 1, 4)", "1");
+    const std::string year_rows =
+        "//" + el("table") + "[@id='years']//" + el("tbody") + "/" + el("tr");
+    const std::vector<std::string> after_months =
+        found(page, "//" + el("div") + "[" + el("table") +
+                        "/@id='months']/following-sibling::*[1]/" +
+                        el("table") + "/@id");
+    if (years.size() < 2) {
+      EXPECT_EQ(found(page, "count(" + year_rows + ")"),
+                std::vector<std::string>{"0"})
+          << name;
+    } else {
+      EXPECT_EQ(after_months, std::vector<std::string>{"years"}) << name;
+      ASSERT_EQ(found(page, "count(" + year_rows + ")"),
+                std::vector<std::string>{std::to_string(years.size())})
+          << name;
+      for (std::size_t i = 0; i < years.size(); ++i) {
+        const std::string row = year_rows + "[" + std::to_string(i + 1) + "]";
+        const std::vector<std::string> cell = found(page, row + "/*/text()");
+        ASSERT_EQ(cell.size(), 5u) << name << " year " << i;
+        EXPECT_EQ(cell[0], years[i][0]) << name;
+        EXPECT_EQ(cell[1], years[i][1]) << name << " " << cell[0];
+        EXPECT_EQ(seconds_of(cell[2]), number_of(years[i][2])) << cell[0];
+        EXPECT_EQ(cell[3], years[i][3]) << name << " " << cell[0];
+        EXPECT_EQ(pfennig_of(cell[4]), rounded(number_of(years[i][4])))
+            << name << " " << cell[0];
+      }
+    }
+
     // Each month bar as tall as its money in the ratio of the largest, which
     // takes the whole height; no bar for a month of no money.
     long long largest = 0;

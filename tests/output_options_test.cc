@@ -142,16 +142,20 @@ TEST(Csv, LoadsIntoADatabaseAndAddsUpToTheReport) {
     const char* example;
     bool euro;
     const char* first_record;
+    std::string err;  // the hint on the calls from 1996 on
   } cases[] = {
       {"telix", false,
        "1995-05-02,07:50:12,08:10:40,1228,Uni Stuttgart,0711 "
-       "6851234,0,3,0.69\n"},
+       "6851234,0,3,0.69\n",
+       kalvor_test::report_tariff_hint("1 Verbindung")},
       // In euros with six places: 0.69 DM are 0.352791 euros.
       {"telix", true,
        "1995-05-02,07:50:12,08:10:40,1228,Uni Stuttgart,0711 "
-       "6851234,0,3,0.352791\n"},
-      {"telixdeutsch", false, nullptr},
-      {"telemate", false, nullptr},
+       "6851234,0,3,0.352791\n",
+       kalvor_test::report_tariff_hint("1 Verbindung")},
+      {"telixdeutsch", false, nullptr,
+       kalvor_test::report_tariff_hint("6 Verbindungen")},
+      {"telemate", false, nullptr, ""},
   };
   for (const auto& c : cases) {
     TempDir out;
@@ -162,7 +166,7 @@ TEST(Csv, LoadsIntoADatabaseAndAddsUpToTheReport) {
     const RunResult csv =
         kalvor_test::run_kalvor(example(c.example), args, options);
     EXPECT_EQ(csv.exit_code, 0) << c.example << csv.err;
-    EXPECT_EQ(csv.err, "") << c.example;
+    EXPECT_EQ(csv.err, c.err) << c.example;
     const std::string records = out.read("calls.csv");
     EXPECT_EQ(records.rfind(std::string("date,start,end,seconds,name,number,"
                                         "zone,units,") +
@@ -319,6 +323,15 @@ TEST(Summary, TelixExampleAfterAnUnchangedReport) {
                            "312        71.76 "
                            "\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\n"
                            "12/1999                       1    0:20:00        "
+                           "10         2.30 "
+                           "\xDB\n"
+                           "\n"
+                           "Jahr                     Anrufe      Dauer "
+                           "Einheiten           DM\n"
+                           "1995                         10    4:15:50       "
+                           "312        71.76 "
+                           "\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\n"
+                           "1999                          1    0:20:00        "
                            "10         2.30 "
                            "\xDB\n"
                          : "05/1995                       7    3:16:48       "

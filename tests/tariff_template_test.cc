@@ -60,7 +60,9 @@ TEST(TariffTemplate, WrittenToAFileItPrices) {
     const RunResult priced = kalvor_test::run_kalvor(
         dir.path(), {"--tariff", "meine.tarif", "/l"}, at("1999-12-16 12:00:00"));
     EXPECT_EQ(priced.exit_code, 0) << prefix << "\n" << priced.err;
-    EXPECT_EQ(priced.err, "") << prefix;
+    // The call without the prefix at Telekom's prices of January 1999.
+    EXPECT_EQ(priced.err, kalvor_test::january_1999_hint("1 Verbindung", false))
+        << prefix;
     EXPECT_EQ(first_lines(priced.out, 2),
               "Berlin Neu                15.12  10.00-10.03  Z:2  G:   0 = DM"
               "   0.27\n"

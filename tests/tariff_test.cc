@@ -98,7 +98,8 @@ TEST(Tariff, ACarrierByTheMinuteWithAFee) {
     EXPECT_EQ(csv.exit_code, 0) << c.label << csv.err;
     EXPECT_EQ(csv.err,
               "Kein Tarif f\xC3\xBCr: 'Berlin Online' (firsttel erst ab "
-              "01.12.1999)\n")
+              "01.12.1999)\n" +
+                  kalvor_test::january_1999_hint("1 Verbindung"))
         << c.label;
     const std::string written = dir.read("calls.csv");
     EXPECT_EQ(written.substr(0, written.find('\n')),
@@ -127,6 +128,66 @@ TEST(Tariff, ACarrierByTheMinuteWithAFee) {
   }
 }
 
+// The summary's bars by money: a month of calls by the minute, which have no
+// units, has its bar; Mark and euros alike. The years get a table of their
+// own.
+TEST(Tariff, TheSummarysBarsByMoney) {
+  TempDir dir;
+  kalvor_test::write_dialect_run(
+      dir, "TELIX", kStuttgart,
+      {{"Berlin Online", "01039 030 9876543"},
+       {"Berlin Telekom", "030 9876543"}},
+      {{"99-11-15", "10:00:00", "10:10:00", "Berlin Telekom"},
+       {"99-12-15", "17:58:30", "18:01:10", "Berlin Online"},
+       {"00-01-04", "10:00:00", "10:20:00", "Berlin Online"}});
+  dir.write("firsttel.tarif", kFirstTel);
+  // The bars are those of the amounts' ratio: 0.42 and 3.02 of 3.72, 3.02
+  // of 4.14; by units the minutes would have none.
+  const auto tables = [](const char* currency,
+                         const std::vector<std::string>& amounts) {
+    const auto row = [&](const char* label, const char* calls,
+                         const char* length, const char* units,
+                         std::size_t amount, int blocks) {
+      char line[80];
+      std::snprintf(line, sizeof line, "%-25s%6s %10s %9s %12s ", label, calls,
+                    length, units, amounts[amount].c_str());
+      return line + std::string(static_cast<std::size_t>(blocks), '\xDB') +
+             "\n";
+    };
+    char head[80];
+    std::snprintf(head, sizeof head, "%-25s%6s %10s %9s %12s\n", "Monat",
+                  "Anrufe", "Dauer", "Einheiten", currency);
+    std::string year_head = head;
+    year_head.replace(0, 5, "Jahr ");
+    return "\n" + std::string(head) +
+           row("11/1999", "1", "0:10:00", "31", 0, 12) +
+           row("12/1999", "1", "0:02:40", "0", 1, 2) +
+           row("01/2000", "1", "0:20:00", "0", 2, 10) + "\n" + year_head +
+           row("1999", "2", "0:12:40", "31", 3, 12) +
+           row("2000", "1", "0:20:00", "0", 2, 9);
+  };
+  const struct {
+    std::vector<std::string> args;
+    std::string tables;
+  } cases[] = {
+      {{"--summary", "--tariff", "firsttel.tarif"},
+       tables("DM", {"3.72", "0.42", "3.02", "4.14"})},
+      {{"--summary", "--euro", "--tariff", "firsttel.tarif"},
+       tables("EUR", {"1.90", "0.21", "1.54", "2.12"})},
+  };
+  for (const auto& c : cases) {
+    const RunResult result =
+        kalvor_test::run_kalvor(dir.path(), c.args, at("2000-01-05 12:00:00"));
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    const std::size_t from = result.out.find("\nMonat ");
+    ASSERT_NE(from, std::string::npos) << result.out;
+    EXPECT_EQ(result.out.substr(from, result.out.find("\nGegenstelle") - from),
+              c.tables)
+        << kalvor_test::kalvor_command(c.args) << "\n"
+        << hex_dump(result.out);
+  }
+}
+
 // The page with tariff files: a column of the carrier in the calls table and
 // a table of the carriers, as the summary has; in euros with --euro.
 TEST(Tariff, ThePageNamesTheCarriers) {
@@ -136,7 +197,8 @@ TEST(Tariff, ThePageNamesTheCarriers) {
   EXPECT_EQ(page.exit_code, 0) << page.err;
   EXPECT_EQ(page.err,
             "Kein Tarif f\xC3\xBCr: 'Berlin Online' (firsttel erst ab "
-            "01.12.1999)\n");
+            "01.12.1999)\n" +
+                kalvor_test::january_1999_hint("2 Verbindungen"));
   const std::string& html = page.out;
   EXPECT_NE(html.find("<th>Zone</th><th>Einheiten</th><th>DM</th>"
                       "<th>Anbieter</th></tr>"),

@@ -70,7 +70,8 @@ TEST(Terminal, Utf8WhereTheLocaleIsUtf8) {
       const RunResult shown = kalvor_test::run_kalvor(
           dir, c.args, on_terminals(c.locale, true, true));
       EXPECT_EQ(shown.out, c.shown.out) << label << "\n" << hex_dump(shown.out);
-      EXPECT_EQ(shown.err, "") << label;
+      // The hints after the report are ASCII.
+      EXPECT_EQ(shown.err, c.shown.err) << label;
       EXPECT_EQ(shown.exit_code, 0) << label;
     }
   }
@@ -123,7 +124,7 @@ TEST(Terminal, APipeGetsTheBytesOfAFile) {
   const RunResult piped = kalvor_test::run_shell(
       telix, kalvor_test::kalvor_command({"/l"}) + " 2>&1 | cat",
       on_terminals("LANG=C.UTF-8", true, true));
-  EXPECT_EQ(piped.out, file.out) << hex_dump(piped.out);
+  EXPECT_EQ(piped.out, file.out + file.err) << hex_dump(piped.out);
 }
 
 }  // namespace

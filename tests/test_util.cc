@@ -248,6 +248,18 @@ std::string empty_report() {
        "Einheiten d. Monat     " + kZero});
 }
 
+std::string report_tariff_hint(const std::string& calls) {
+  return "Hinweis: " + calls +
+         " ab 1996 nach dem Tarif bis 1995 berechnet (23 Pfennig je Einheit); "
+         "--dated rechnet jede nach dem Tarif ihres Tages\n";
+}
+
+std::string january_1999_hint(const std::string& calls, bool utf8) {
+  return "Hinweis: " + calls +
+         " ab 01.04.1999 nach den Preisen von Januar 1999 berechnet; sp" +
+         (utf8 ? "\xC3\xA4" : "\x84") + "tere Preise mit --tariff DATEI\n";
+}
+
 std::string hex_dump(const std::string& bytes) {
   std::string dump;
   char text[24];

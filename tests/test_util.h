@@ -159,6 +159,12 @@ inline const std::string kZero = "     0 = DM    0.00";
 // The report of a run that priced nothing.
 std::string empty_report();
 
+// The hints on the tariff after the output, of `calls` ("1 Verbindung",
+// "12 Verbindungen"): the report's tariff from 1996 on, and the prices of
+// January 1999 from April 1999 on, in UTF-8 or code page 437.
+std::string report_tariff_hint(const std::string& calls);
+std::string january_1999_hint(const std::string& calls, bool utf8 = true);
+
 // One logged call: "yy-mm-dd", start and end "hh:mm:ss", the station.
 struct Call {
   const char* date;

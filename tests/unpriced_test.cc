@@ -126,7 +126,8 @@ TEST(Unpriced, EveryKeinTarifSaysWhy) {
             "01.12.1999)\n"
             "Kein Tarif f\xC3\xBCr: 'Stuttgart Tele2' (telezwo ohne city)\n"
             "Kein Tarif f\xC3\xBCr: 'Koeln Lang' (Vorwahl 01070 ohne "
-            "'carrier')\n");
+            "'carrier')\n" +
+                kalvor_test::january_1999_hint("1 Verbindung"));
   // Without --dated and --tariff every call is priced at 23 Pfennig a unit.
   const RunResult plain = kalvor_test::run_kalvor(dir.path(), {"/l"}, kToday);
   EXPECT_EQ(plain.out.find("Kein"), std::string::npos) << plain.out;
@@ -171,7 +172,8 @@ TEST(Unpriced, PrefixesPassOverBlanksBetweenDigits) {
             "Kein Tarif f\xC3\xBCr: 'Ortsnetz' (Vorwahl 01036 ohne "
             "'carrier')\n"
             "Kein Tarif f\xC3\xBCr: 'Null' (Vorwahl 010030 ohne "
-            "'carrier')\n");
+            "'carrier')\n" +
+                kalvor_test::january_1999_hint("1 Verbindung"));
 }
 
 // Numbers as directories write them, in a directory that fonwrite writes

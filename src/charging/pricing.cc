@@ -135,10 +135,12 @@ Charge price_call(const CallDate& date, const CallTime& start,
   const RateTable* table = find_table(tables, *period, tariff_zone);
   if (table == nullptr) return {0, Money(), NoTariff::kZoneLeftOut};
   const std::int64_t s = std::int64_t{seconds_of_day(start)} * 10;
-  return price_by_table(tables, *period, *table, tariff_zone, date, s,
-                        s + std::int64_t{call_seconds(start, end)} * 10,
-                        kPlainPaths ? Walk::kByInterval : Walk::kByStretch,
-                        memo.kinds);
+  Charge charge = price_by_table(
+      tables, *period, *table, tariff_zone, date, s,
+      s + std::int64_t{call_seconds(start, end)} * 10,
+      kPlainPaths ? Walk::kByInterval : Walk::kByStretch, memo.kinds);
+  charge.period = static_cast<std::int16_t>(period - tables.periods.data());
+  return charge;
 }
 
 const CallDate* first_day_of(const TariffTables& tables,
@@ -152,6 +154,19 @@ const CallDate* first_day_of(const TariffTables& tables,
     }
   }
   return first;
+}
+
+std::int16_t builtin_period(const TariffTables& tables,
+                            const CallDate& first_day) {
+  for (std::int16_t i = 0; i < tables.period_count; ++i) {
+    const RatePeriod& period = tables.periods[static_cast<std::size_t>(i)];
+    if (period.place.file_index == 0 &&
+        period.place.file == kBuiltinTariffName &&
+        period.first_day == first_day) {
+      return i;
+    }
+  }
+  return -1;
 }
 
 const char* zone_keyword(TariffZone zone) {

@@ -33,6 +33,9 @@ struct Charge {
   std::int64_t units = 0;  // of the report's tariff, 16 bits of them
   Money money;
   NoTariff unpriced = NoTariff::kNone;  // priced unless it says why not
+  // The index in the tables' periods of the period that priced the call; -1
+  // for the report's tariff and for a call not priced.
+  std::int16_t period = -1;
 };
 
 // The carrier and date of the last call priced by the tables, its period,
@@ -64,6 +67,11 @@ Charge price_call(const CallDate& date, const CallTime& start,
 // The first day of `carrier`'s earliest period; nullptr when it has none.
 // Valid while `tables` lives.
 const CallDate* first_day_of(const TariffTables& tables, std::int16_t carrier);
+
+// The index in `tables`' periods of the period of the built-in text, read
+// first, that begins on `first_day`; -1 when it has none.
+std::int16_t builtin_period(const TariffTables& tables,
+                            const CallDate& first_day);
 
 // The keyword of `zone` in a tariff file: city, region50, region200, fern.
 const char* zone_keyword(TariffZone zone);

@@ -645,6 +645,79 @@ TEST(PriceCall, WhyNoTariffHoldsACall) {
   EXPECT_STREQ(zone_keyword(kFern), "fern");
 }
 
+// A priced call tells which period priced it; the report's tariff is none.
+// Of two periods that begin on one day, the built-in text's is its own.
+TEST(PriceCall, ThePeriodThatPricedTheCall) {
+  auto tables = std::make_unique<TariffTables>();
+  TariffMessages messages;
+  read_tariff_file(builtin_tariff_text(), kBuiltinTariffName, *tables,
+                   messages);
+  read_tariff_file(
+      "kalvor-tarif 1\n"
+      "carrier telezwo 01013\n"
+      "period 01.01.1999 telezwo DM\n"
+      "table city,region50,region200,fern minutes 60/60\n"
+      "1-7,H 00:00-24:00 0.09\n"
+      "period 01.01.2002 telekom DM\n"
+      "table city,region50,region200,fern minutes 60/60\n"
+      "1-7,H 00:00-24:00 0.05\n",
+      "later", *tables, messages);
+  ASSERT_EQ(messages.count, 0);
+  const std::int16_t telekom = find_carrier(*tables, "telekom");
+  const std::int16_t telezwo = find_carrier(*tables, "telezwo");
+  constexpr CallDate kLastBuiltinDay = {1, 1, 1999};
+  const std::int16_t last_builtin = builtin_period(*tables, kLastBuiltinDay);
+  ASSERT_GE(last_builtin, 0);
+  EXPECT_EQ(builtin_period(*tables, {1, 1, 2002}), -1);
+  EXPECT_EQ(builtin_period(*tables, {2, 1, 1999}), -1);
+  const struct {
+    std::int16_t carrier;
+    CallDate date;
+    std::int16_t hour;
+    const char* file;  // of the period; nullptr: none
+    CallDate first_day;
+  } cases[] = {
+      {telekom, {31, 12, 1995}, 10, nullptr, {}},
+      {telekom, {1, 1, 1996}, 10, "eingebaut", {1, 1, 1996}},
+      {telekom, {31, 12, 1998}, 10, "eingebaut", {1, 4, 1998}},
+      {telekom, {1, 1, 1999}, 10, "eingebaut", {1, 1, 1999}},
+      {telekom, {31, 12, 2001}, 10, "eingebaut", {1, 1, 1999}},
+      {telekom, {1, 1, 2002}, 10, "later", {1, 1, 2002}},
+      {telezwo, {1, 4, 1999}, 10, "later", {1, 1, 1999}},
+      {telekom, {1, 4, 1999}, 24, nullptr, {}},  // not a time: 23 Pfennig
+      {telekom, {30, 2, 1999}, 10, nullptr, {}},
+      {kNoCarrier, {1, 4, 1999}, 10, nullptr, {}},
+  };
+  for (const auto& c : cases) {
+    const std::string label =
+        std::to_string(c.carrier) + " " + std::to_string(c.date.day) + "." +
+        std::to_string(c.date.month) + "." + std::to_string(c.date.year);
+    DayKindMemo memo;
+    const Charge charge =
+        price_call(c.date, {c.hour, 0, 0}, {c.hour, 1, 0}, 2, kFern, c.carrier,
+                   TariffOptions{false, tables.get()}, memo);
+    if (c.file == nullptr) {
+      EXPECT_EQ(charge.period, -1) << label;
+      continue;
+    }
+    ASSERT_GE(charge.period, 0) << label;
+    ASSERT_LT(charge.period, tables->period_count) << label;
+    const RatePeriod& period =
+        tables->periods[static_cast<std::size_t>(charge.period)];
+    EXPECT_EQ(period.place.file, c.file) << label;
+    EXPECT_EQ(period.first_day, c.first_day) << label;
+    EXPECT_EQ(charge.period == last_builtin,
+              c.carrier == telekom && c.first_day == kLastBuiltinDay)
+        << label;
+  }
+  // By the report's tariff alone.
+  DayKindMemo memo;
+  EXPECT_EQ(price_call({1, 4, 1999}, {10, 0, 0}, {10, 1, 0}, 2, kFern, telekom,
+                       TariffOptions{}, memo)
+                .period,
+            -1);
+}
+
 // Stretch by stretch as interval by interval, for calls of any length up to a
 // day in every table of the built-in text and of the examples, and in their
 // tables with the other ways of counting and banding and blocks of a second.

@@ -77,6 +77,17 @@ int compare_money(const Money& a, const Money& b) {
   return (wa > wb) - (wa < wb);
 }
 
+std::int64_t share_rounded_up(const Money& part, const Money& whole,
+                              std::int64_t parts) {
+  const Wide numerator = worth(part);
+  const Wide denominator = worth(whole);
+  if (numerator <= 0 || denominator <= 0 || parts <= 0) return 0;
+  if (numerator >= denominator) return parts;
+  // Below 2^81 each, times a count of blocks.
+  const Wide share = (numerator * parts + denominator - 1) / denominator;
+  return static_cast<std::int64_t>(share);
+}
+
 char* put_money(char* out, const Money& money, Currency currency, int places) {
   const Rounded amount = rounded(money, currency, places);
   const auto scale = static_cast<std::uint64_t>(power_of_ten(places));

@@ -56,6 +56,13 @@ std::int64_t shown_amount(const Money& money, Currency currency, int places);
 // -1, 0 or 1 as `a` is worth less than, as much as or more than `b`.
 int compare_money(const Money& a, const Money& b);
 
+// `parts` times the worth of `part` against that of `whole`, rounded up,
+// exactly: the blocks of a bar of `parts` for `part` where `whole` fills it,
+// the same in either currency. 0 when either is worth nothing or less; at
+// most `parts` (0 or more).
+std::int64_t share_rounded_up(const Money& part, const Money& whole,
+                              std::int64_t parts);
+
 // Writes the amount in the shown currency as a decimal with `places`
 // decimals (1 to 6), rounded half away from zero, a minus sign before a
 // negative one. Returns the end; at most kMaxMoneyText bytes.

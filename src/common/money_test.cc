@@ -72,5 +72,39 @@ TEST(Money, ComparedByWorth) {
   EXPECT_EQ(shown(Money(kMost, kMost), Currency::kEur, 2), "13939207276550.85");
 }
 
+// A bar's blocks: twelve times the share, rounded up, of worths exact to
+// the millionth at 1.95583 Mark to the euro, where a product of doubles
+// may fall a hair above a whole number.
+TEST(Money, ShareRoundedUp) {
+  constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
+  const struct {
+    const char* label;
+    Money part;
+    Money whole;
+    std::int64_t blocks;
+  } cases[] = {
+      {"the whole", Money(2300000, 0), Money(2300000, 0), 12},
+      {"a Mark of two", Money(1000000, 0), Money(2000000, 0), 6},
+      {"a millionth more", Money(1000001, 0), Money(2000000, 0), 7},
+      {"a millionth of a lot", Money(1, 0), Money(kMost, 0), 1},
+      {"one euro of two in Mark", Money(1955830, 0), Money(0, 2000000), 6},
+      {"a millionth of a Mark more", Money(1955831, 0), Money(0, 2000000), 7},
+      {"a euro against its Mark", Money(0, 1000000), Money(1955830, 0), 12},
+      {"a millionth below", Money(0, 999999), Money(1955830, 0), 12},
+      {"a twelfth in both", Money(1955830, 0), Money(0, 12000000), 1},
+      {"a twelfth and a millionth", Money(1955830, 1), Money(0, 12000000), 2},
+      {"of both currencies", Money(1955830, 1000000), Money(0, 6000000), 4},
+      {"nothing", Money(), Money(2300000, 0), 0},
+      {"less than nothing", Money(-2300000, 0), Money(2300000, 0), 0},
+      {"a whole of nothing", Money(2300000, 0), Money(), 0},
+      {"more than the whole", Money(kMost, kMost), Money(1, 0), 12},
+      {"the most of both", Money(kMost, kMost), Money(kMost, kMost), 12},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(share_rounded_up(c.part, c.whole, 12), c.blocks) << c.label;
+  }
+  EXPECT_EQ(share_rounded_up(Money(1, 0), Money(3, 0), 0), 0);
+}
+
 }  // namespace
 }  // namespace kalvor

@@ -54,6 +54,17 @@ char* put_any_decimal(char* out, std::int64_t value, int width) {
   return out;
 }
 
+char* put_grouped(char* out, std::int64_t count) {
+  std::array<char, 20> digits;
+  char* const end = put_any_decimal(digits.data(), count, 1);
+  const auto length = static_cast<std::size_t>(end - digits.data());
+  for (std::size_t i = 0; i < length; ++i) {
+    if (i > 0 && (length - i) % 3 == 0) *out++ = '.';
+    *out++ = digits[i];
+  }
+  return out;
+}
+
 void trim_trailing_blanks(char* text) {
   std::size_t length = std::strlen(text);
   while (length > 0 && text[length - 1] == ' ') text[--length] = '\0';

@@ -86,6 +86,11 @@ inline char* put_decimal(char* out, std::int64_t value, int width = 1) {
   return out + 1;
 }
 
+// Writes a count of 0 or more with a '.' between groups of three digits,
+// as German text writes numbers from 1.000 on, and returns the end; at most
+// 26 bytes.
+char* put_grouped(char* out, std::int64_t count);
+
 // Writes 0 to 99 as two digits and returns the end.
 inline char* put_two_digits(char* out, int value) {
   std::memcpy(out, kTwoDigits.data() + 2 * value, 2);

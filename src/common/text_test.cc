@@ -1,5 +1,9 @@
 #include "common/text.h"
 
+#include <array>
+#include <cstdint>
+#include <string>
+
 #include "common/types.h"
 #include "gtest/gtest.h"
 
@@ -39,6 +43,27 @@ TEST(Text, CaseAndYears) {
   EXPECT_EQ(complete_year(69), 1969);
   EXPECT_EQ(complete_year(95), 1995);
   EXPECT_EQ(complete_year(-1), 1899);
+}
+
+TEST(Text, GroupsOfThreeDigitsFromAThousandOn) {
+  const struct {
+    std::int64_t count;
+    const char* text;
+  } cases[] = {
+      {0, "0"},
+      {1, "1"},
+      {999, "999"},
+      {1000, "1.000"},
+      {12345, "12.345"},
+      {100000, "100.000"},
+      {1234567, "1.234.567"},
+      {INT64_MAX, "9.223.372.036.854.775.807"},
+  };
+  for (const auto& c : cases) {
+    std::array<char, 32> text{};
+    char* const end = put_grouped(text.data(), c.count);
+    EXPECT_EQ(std::string(text.data(), end), c.text) << c.count;
+  }
 }
 
 }  // namespace

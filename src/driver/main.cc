@@ -19,6 +19,7 @@
 #include "report/html_page.h"
 #include "report/statistics.h"
 #include "report/summary.h"
+#include "report/tariff_use.h"
 #include "report/unpriced_calls.h"
 
 namespace kalvor {
@@ -213,9 +214,11 @@ struct Scanning {
   // Where the summary and the page count the calls that nothing priced.
   UnpricedCalls* unpriced = nullptr;
   DialectFound found{};  // by the scan
+  TariffUse tariff_use{};  // by the scan
 };
 
 void scan(Scanning& run, CallOutputs& outputs) {
+  outputs.tariff_use = &run.tariff_use;
   run.found = scan_usage_log(run.log, run.kind, run.options, run.directory,
                              outputs, run.messages);
 }
@@ -277,6 +280,15 @@ void scan(Scanning& run, CallOutputs& outputs) {
   outputs.summary = &summary;
   scan(run, outputs);
   finish_page(page, run.stats, summary, run.directory);
+}
+
+// The hints on the tariff that priced the calls, after the output and every
+// other hint; `tariff_named` as write_tariff_hints takes it.
+void hint_tariff_use(OutputBuffer& standard_output, const Output& errors,
+                     const TariffUse& use, bool tariff_named) {
+  flush_output(standard_output);
+  flush_stream(stdout);
+  write_tariff_hints(errors, use, tariff_named);
 }
 
 // The encoding of the text written to `stream`: UTF-8 with --utf8, code
@@ -420,6 +432,8 @@ int run(int count, const char* const* arguments,
   run.options.tariff.holidays = options.holidays;
   if (options.dated || by_tariff_files) {
     run.options.tariff.dated = &tariffs.tables;
+    run.tariff_use.last_builtin_period =
+        builtin_period(tariffs.tables, kLastBuiltinPeriod);
   }
   if (by_tariff_files) run.tariff_files = &tariffs.tables;
   run.unpriced = &unpriced;
@@ -441,6 +455,10 @@ int run(int count, const char* const* arguments,
     write_log_hint(Output(stderr, error_encoding), hint,
                    names.usage_log_name.data(), kind, run.found.other);
   }
+  // Whether an option chose the tariffs, rather than the report's own.
+  const bool tariff_named = options.dated || by_tariff_files;
+  hint_tariff_use(standard_output, Output(stderr, error_encoding),
+                  run.tariff_use, tariff_named);
   return 0;
 }
 

@@ -240,7 +240,7 @@ struct Scan {
             : find_default_carrier(*options.tariff.dated);
     record_call(outputs, {entry, place, call.date, call.start, call.end,
                           call_seconds(call.start, call.end), zone,
-                          charge.units, charge.money, carrier});
+                          charge.units, charge.money, carrier, charge.period});
     last = charge;
   }
 

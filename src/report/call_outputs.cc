@@ -5,6 +5,9 @@ namespace kalvor {
 
 void record_call(CallOutputs& outputs, const PricedCall& call) {
   count_call(outputs.stats, call.date, call.units, call.money);
+  if (outputs.tariff_use != nullptr) {
+    count_tariff_use(*outputs.tariff_use, call);
+  }
   if (outputs.list != nullptr) {
     print_call_line(*outputs.list, *call.entry, call.date, call.start, call.end,
                     call.units, call.money, outputs.currency);

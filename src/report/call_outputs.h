@@ -8,14 +8,17 @@
 #include "report/html_page.h"
 #include "report/statistics.h"
 #include "report/summary.h"
+#include "report/tariff_use.h"
 
 namespace kalvor {
 
 // An output that is off is nullptr. The CSV, the summary and the page take
-// only the calls of the date range when one is set.
+// only the calls of the date range when one is set; the counters and the
+// tariff's use take every call.
 struct CallOutputs {
   UnitStatistics& stats;
   Currency currency = Currency::kDm;  // of the list line
+  TariffUse* tariff_use = nullptr;
   const Output* list = nullptr;
   const CsvWriter* csv = nullptr;
   Summary* summary = nullptr;

@@ -379,6 +379,15 @@ void write_months(const Output& page, const Summary& summary, bool any,
     write_values_row(page, month_label(i).data(), summary.months[i], currency);
   }
   write(page, kTableEnd);
+  const YearRows years = year_rows(summary);
+  if (years.count >= 2) {
+    write_values_head(page, "years", "Jahr", currency);
+    for (std::size_t i = 0; i < years.rows.size(); ++i) {
+      if (years.rows[i].calls == 0) continue;
+      write_values_row(page, year_label(i).data(), years.rows[i], currency);
+    }
+    write(page, kTableEnd);
+  }
   write(page, "</section>\n");
 }
 

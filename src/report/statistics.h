@@ -51,6 +51,9 @@ struct PricedCall {
   std::int64_t units = 0;
   Money money;
   std::int16_t carrier = 0;  // of the tariff file's carriers; 0 without one
+  // The index in the tariff tables' periods of the period that priced it; -1
+  // for the report's tariff.
+  std::int16_t period = -1;
 };
 
 // Whether every number of `call` has the usual size: a four-digit year, two

@@ -8,7 +8,7 @@
 namespace kalvor {
 namespace {
 
-constexpr std::int64_t kBarWidth = 12;  // blocks of the largest month
+constexpr std::int64_t kBarWidth = 12;  // blocks of the largest row
 constexpr char kBlock = '\xDB';         // a full block in code page 437
 
 constexpr std::array<const char*, 3> kZoneLabels = {"Zone 0", "Zone 1",
@@ -43,27 +43,42 @@ std::int16_t year_of_slot(std::size_t slot) {
   return static_cast<std::int16_t>(1959 + slot);
 }
 
-void print_months(const Output& out, const Summary& summary,
-                  Currency currency) {
-  print_header(out, "Monat", currency);
-  std::int64_t largest = 0;
-  for (const SummaryCounters& month : summary.months) {
-    if (month.calls > 0) largest = std::max(largest, month.units);
+// The table headed `first_word`: a row for each of `rows` with calls,
+// labelled `label` of its index, with a bar of up to kBarWidth blocks by its
+// money against the row with the most.
+template <std::size_t N, typename Label>
+void print_with_bars(const Output& out, const char* first_word,
+                     const std::array<SummaryCounters, N>& rows,
+                     Currency currency, Label label) {
+  print_header(out, first_word, currency);
+  Money largest;
+  for (const SummaryCounters& row : rows) {
+    if (row.calls > 0 && compare_money(row.money, largest) > 0) {
+      largest = row.money;
+    }
   }
-  for (std::size_t i = 0; i < summary.months.size(); ++i) {
-    const SummaryCounters& month = summary.months[i];
-    if (month.calls == 0) continue;
-    print_values(out, month_label(i).data(), month, currency);
-    if (month.units > 0) {
-      // Rounded up, so that every month with units shows a block.
-      const std::int64_t blocks =
-          (month.units * kBarWidth + largest - 1) / largest;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const SummaryCounters& row = rows[i];
+    if (row.calls == 0) continue;
+    print_values(out, label(i).data(), row, currency);
+    // Rounded up, so that every row with money shows a block.
+    const std::int64_t blocks = share_rounded_up(row.money, largest, kBarWidth);
+    if (blocks > 0) {
       std::array<char, 1 + kBarWidth> bar;
       bar[0] = ' ';
       std::memset(bar.data() + 1, kBlock, static_cast<std::size_t>(blocks));
       write_text(out, bar.data(), static_cast<std::size_t>(1 + blocks));
     }
     write_text(out, "\n");
+  }
+}
+
+void print_months(const Output& out, const Summary& summary,
+                  Currency currency) {
+  print_with_bars(out, "Monat", summary.months, currency, month_label);
+  const YearRows years = year_rows(summary);
+  if (years.count >= 2) {
+    print_with_bars(out, "Jahr", years.rows, currency, year_label);
   }
 }
 
@@ -181,6 +196,23 @@ std::array<char, 32> call_length(std::int64_t seconds) {
                 static_cast<unsigned long long>(magnitude / 60 % 60),
                 static_cast<unsigned long long>(magnitude % 60));
   return length;
+}
+
+std::array<char, 16> year_label(std::size_t slot) {
+  std::array<char, 16> label;
+  std::snprintf(label.data(), label.size(), "%04d", year_of_slot(slot));
+  return label;
+}
+
+YearRows year_rows(const Summary& summary) {
+  YearRows years;
+  for (std::size_t i = 0; i < summary.months.size(); ++i) {
+    add(years.rows[i / 12], summary.months[i]);
+  }
+  for (const SummaryCounters& year : years.rows) {
+    if (year.calls > 0) ++years.count;
+  }
+  return years;
 }
 
 std::array<char, 16> month_label(std::size_t index) {

@@ -1,5 +1,5 @@
 // Where the units went: the calls, their length, units and price by month of
-// each year, by station and by zone, printed as three tables after the
+// each year and by year, by station and by zone, printed as tables after the
 // report.
 #ifndef KALVOR_REPORT_SUMMARY_H_
 #define KALVOR_REPORT_SUMMARY_H_
@@ -55,6 +55,15 @@ void count_in_summary(Summary& summary, const PricedCall& call);
 // by its index there.
 std::array<char, 16> month_label(std::size_t index);
 
+// The months of each year added up, a row for each of its slots, and how
+// many of them have calls. A year row is labelled "YYYY" by its slot.
+struct YearRows {
+  std::array<SummaryCounters, kSummaryYears> rows{};
+  std::size_t count = 0;
+};
+YearRows year_rows(const Summary& summary);
+std::array<char, 16> year_label(std::size_t slot);
+
 // The places of the stations called, most money first (then most units, then
 // by name); returns how many.
 using StationOrder = std::array<std::int16_t, PhoneDirectory::kCapacity>;
@@ -75,8 +84,9 @@ const char* zone_label(std::size_t zone);
 // A length in seconds as "h:mm:ss", a minus sign before a negative one.
 std::array<char, 32> call_length(std::int64_t seconds);
 
-// The three tables: "Monat" with a bar of up to 12 blocks for each month
-// that has calls, "Gegenstelle" for each station called, most money first,
+// The tables: "Monat" with a bar of up to 12 blocks by money for each
+// month that has calls, and "Jahr" likewise for each year when they lie in
+// two or more, "Gegenstelle" for each station called, most money first,
 // and "Zone" for zones 0 to 2, each the sum of its stations; by carrier,
 // "Anbieter" for each carrier with calls; and "Nicht berechnet" for each
 // station and reason of the unpriced calls, when there are any.

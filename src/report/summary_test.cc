@@ -1,5 +1,7 @@
 #include "report/summary.h"
 
+#include <array>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -73,6 +75,16 @@ TEST(Summary, RowsOrderAndBars) {
       "\xDB\xDB\xDB\xDB\xDB\n"
       "12/2068                       1   -1:01:01         0         0.00\n"
       "\n"
+      "Jahr                     Anrufe      Dauer Einheiten           DM\n"
+      "0000                          1    0:01:40        -3         0.-69\n"
+      "1895                          1   25:01:01         3         0.69 "
+      "\xDB\xDB\n"
+      "1994                          1    0:00:30         1         0.23 "
+      "\xDB\n"
+      "1995                          4    1:13:00        34         7.82 "
+      "\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\n"
+      "2068                          1   -1:01:01         0         0.00\n"
+      "\n"
       "Gegenstelle              Anrufe      Dauer Einheiten           DM\n"
       "Beta                          2   26:01:01        10         2.30\n"
       "Alpha                         4   -0:59:21         9         2.07\n"
@@ -83,6 +95,77 @@ TEST(Summary, RowsOrderAndBars) {
       "Zone 0                        4   -0:59:21         9         2.07\n"
       "Zone 1                        3    0:13:40        18         4.14\n"
       "Zone 2                        2   26:01:01        10         2.30\n");
+}
+
+// The bars of months and years by the exact money, Mark and euros by their
+// worth, whatever the units and the printed amounts: a month by the minute
+// has a bar, one of units but no money none, and one a millionth above half
+// the most a block more than half. The same in either currency.
+TEST(Summary, TheBarsAreByMoney) {
+  const PhoneDirectory directory = directory_of({"Alpha"});
+  const struct {
+    CallDate date;
+    std::int16_t units;
+    Money money;
+  } calls[] = {
+      {{3, 9, 2001}, 0, Money(0, 2000000)},
+      {{3, 10, 2001}, 50, Money()},
+      {{3, 11, 2001}, 0, Money(1955830, 0)},  // one euro
+      {{3, 12, 2001}, 0, Money(0, 1000001)},
+      {{3, 1, 2002}, 0, Money(0, 2000000)},
+  };
+  Summary summary;
+  for (const auto& c : calls) {
+    PricedCall call;
+    call.entry = directory.entries.data();
+    call.date = c.date;
+    call.seconds = 60;
+    call.units = c.units;
+    call.money = c.money;
+    count_in_summary(summary, call);
+  }
+  const struct {
+    Currency currency;
+    const char* name;
+    std::array<const char*, 7> amounts;
+  } currencies[] = {
+      {Currency::kDm,
+       "DM",
+       {"3.91", "0.00", "1.96", "1.96", "3.91", "7.82", "3.91"}},
+      {Currency::kEur,
+       "EUR",
+       {"2.00", "0.00", "1.00", "1.00", "2.00", "4.00", "2.00"}},
+  };
+  for (const auto& c : currencies) {
+    kalvor_test::Capture out;
+    print_summary(out.file(), summary, directory, c.currency);
+    const std::string text = out.text();
+    // A row with its amount and its bar of `blocks`.
+    const auto row = [&](const char* label, const char* calls,
+                         const char* units, std::size_t amount, int blocks) {
+      char line[80];
+      std::snprintf(line, sizeof line, "%-25s%6s %10s %9s %12s", label, calls,
+                    calls[0] == '4' ? "0:04:00" : "0:01:00", units,
+                    c.amounts[amount]);
+      return std::string(line) + (blocks > 0 ? " " : "") +
+             std::string(static_cast<std::size_t>(blocks), '\xDB') + "\n";
+    };
+    const auto head = [&](const char* first) {
+      char line[80];
+      std::snprintf(line, sizeof line, "\n%-25s%6s %10s %9s %12s\n", first,
+                    "Anrufe", "Dauer", "Einheiten", c.name);
+      return std::string(line);
+    };
+    const std::string expected =
+        head("Monat") + row("09/2001", "1", "0", 0, 12) +
+        row("10/2001", "1", "50", 1, 0) + row("11/2001", "1", "0", 2, 6) +
+        row("12/2001", "1", "0", 3, 7) + row("01/2002", "1", "0", 4, 12) +
+        head("Jahr") + row("2001", "4", "50", 5, 12) +
+        row("2002", "1", "0", 6, 6);
+    EXPECT_EQ(text.substr(0, text.find("\nGegenstelle")), expected)
+        << c.name << "\n"
+        << text;
+  }
 }
 
 // With the tariff of each call's day, equal money need not be equal units:

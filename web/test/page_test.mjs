@@ -1125,7 +1125,8 @@ describe('kalvor-web.html', () => {
       const now = await shown(page);
       const label = what + ' ' + arg;
       if (args.includes('/i')) {
-        assert.equal(now.messagesShown, false, label);
+        // The hint on the tariff of the call of 1999 stays.
+        assert.doesNotMatch(now.messages, /Kein Eintrag/, label);
         assert.doesNotMatch(now.report, /Kein Eintrag/, label);
       } else if (html.code === 0) {
         assert.match(now.messages, /^Kein Eintrag f\u00fcr: /m, label);
@@ -1214,15 +1215,19 @@ describe('kalvor-web.html', () => {
                                     (f) => given(path.join(dir, f))));
     await expectNative(page, dir, ['/l'], 'telix.use', today);
     const now = await shown(page);
-    const once = asShown(
-        native(example, ['--html', '/l', '--', 'telix.use'], today).err);
+    // The example's messages, without its hint on the tariff, which the
+    // twelve copies give once.
+    const once = asShown(linesOf(
+        native(example, ['--html', '/l', '--', 'telix.use'], today).err)
+        .filter((line) => !line.startsWith('Hinweis:'))
+        .map((line) => line + '\n').join(''));
     assert.ok(once.lines > 0, 'the example reports no station');
     for (const line of once.text.split('\n').slice(0, -1)) {
       assert.ok(now.messages.includes(line + ' (12 \u00d7)\n'), line);
     }
     assert.equal(now.messagesCount,
-                 number(once.lines + 336) + ' verschiedene Meldungen (' +
-                 number(12 * once.lines + 336) + ' insgesamt)');
+                 number(once.lines + 336 + 1) + ' verschiedene Meldungen (' +
+                 number(12 * once.lines + 336 + 1) + ' insgesamt)');
     // The most frequent first.
     assert.ok(now.messages.startsWith(once.text.replace(/\n/g, ' (12 \u00d7)\n')),
               now.messages.slice(0, 200));
@@ -1316,8 +1321,12 @@ describe('kalvor-web.html', () => {
        log: Buffer.from('95-05-02  07:50:12  Connected with   Niemand\r\n' +
                         '95-05-02  08:10:40  Elapsed             00:20:28\r\n'),
        hint: null},
+      // Its call of December 1999 at 23 Pfennig a unit.
       {what: 'the example', name: 'telix.use',
-       log: path.join(example, 'telix.use'), hint: null},
+       log: path.join(example, 'telix.use'),
+       hint: 'Hinweis: 1 Verbindung ab 1996 nach dem Tarif bis 1995 ' +
+           'berechnet (23 Pfennig je Einheit); --dated rechnet jede nach ' +
+           'dem Tarif ihres Tages'},
     ];
     const page = await openPage(e.iso);
     await changed(page, 'pick', ['kalvor.cfg', 'telix.fon'].map(
