@@ -219,7 +219,9 @@ TEST(Unpriced, NumbersAsDirectoriesWriteThem) {
     EXPECT_EQ(run.exit_code, 0) << run.err;
     // The rows and messages of the calls, in their order, each written
     // number made plain: then each equals the next.
-    std::string plainly = run.out.substr(run.out.find('\n') + 1) + run.err;
+    // The hint on the tariff of 1995 is no call's.
+    std::string plainly = run.out.substr(run.out.find('\n') + 1) +
+                          run.err.substr(0, run.err.find("Hinweis: "));
     for (const auto& n : numbers) {
       for (std::size_t at = 0;
            (at = plainly.find(n.written, at)) != std::string::npos;) {
@@ -251,7 +253,10 @@ TEST(Unpriced, NumbersAsDirectoriesWriteThem) {
             "Kein Tarif f\xC3\xBCr: '010-70/0221 1' (Vorwahl 01070 ohne "
             "'carrier')\n"
             "Kein Tarif f\xC3\xBCr: '01070 0221 1' (Vorwahl 01070 ohne "
-            "'carrier')\n");
+            "'carrier')\n"
+            "Hinweis: 4 Verbindungen ab 01.04.1999 nach den Preisen von "
+            "Januar 1999 berechnet; sp\xC3\xA4tere Preise mit --tariff "
+            "DATEI\n");
 }
 
 // The calls of the table: Tele2 Nah before telezwo's first period and in
