@@ -30,6 +30,62 @@ void bad_byte(Line& line, std::size_t at, unsigned char byte,
            byte);
 }
 
+// Whether `text` is digits, then perhaps a point and digits.
+bool is_number(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && is_digit(text[i])) ++i;
+  if (i == 0) return false;
+  if (i == text.size()) return true;
+  if (text[i] != '.' || i + 1 == text.size()) return false;
+  for (++i; i < text.size(); ++i) {
+    if (!is_digit(text[i])) return false;
+  }
+  return true;
+}
+
+// The length of the euro sign at `text[at]`: U+20AC in UTF-8, or in code
+// page 437 the byte 0x80, which is the euro sign of Windows' "ANSI"; 0 when
+// there is none.
+std::size_t euro_sign(std::string_view text, std::size_t at,
+                      TextEncoding encoding) {
+  if (encoding == TextEncoding::kUtf8) {
+    return text.substr(at, 3) == "\xE2\x82\xAC" ? 3 : 0;
+  }
+  return text[at] == '\x80' ? 1 : 0;
+}
+
+// A euro sign of `length` bytes at `text[at]`, in the token that begins at
+// `begin`, ends the tokens before that token. Right before or after a
+// number, or as a word of its own after one, the price is to be written
+// without it; elsewhere it is a byte outside ASCII.
+void euro_in_token(Line& line, std::string_view text, std::size_t begin,
+                   std::size_t at, std::size_t length) {
+  std::size_t end = at + length;
+  while (end < text.size() && !is_blank(text[end]) && text[end] != ';') ++end;
+  const std::string_view before = text.substr(begin, at - begin);
+  const std::string_view after = text.substr(at + length, end - at - length);
+  const Token* last = line.count > 0 ? &line.tokens[line.count - 1] : nullptr;
+  std::string_view number;
+  if (before.empty() && after.empty()) {
+    if (last != nullptr && is_number(last->text)) {
+      number = last->text;
+    } else {
+      line.euro_column = static_cast<std::int32_t>(at + 1);
+    }
+  } else if (after.empty() && is_number(before)) {
+    number = before;
+  } else if (before.empty() && is_number(after)) {
+    number = after;
+  }
+  if (number.empty()) {
+    return bad_byte(line, at, static_cast<unsigned char>(text[at]));
+  }
+  line.end_column = static_cast<std::int32_t>(at + 1);
+  fault_at(line, line.end_column,
+           "Preis ohne W\x84hrungszeichen schreiben: %.*s",
+           as_int(number.size()), number.data());
+}
+
 }  // namespace
 
 bool same_word(std::string_view a, std::string_view b) {
@@ -52,7 +108,13 @@ void fault_at(Line& line, std::int32_t column, const char* format, ...) {
   va_end(args);
 }
 
-void split_line(std::string_view text, Line& line) {
+void name_fault_at(Line& line, std::int32_t column, const char* message) {
+  if (line.fault_column != column) return;
+  line.fault_column = kNoFault;
+  fault_at(line, column, "%s", message);
+}
+
+void split_line(std::string_view text, TextEncoding encoding, Line& line) {
   std::size_t size = text.size();
   if (size > kMaxTariffLineLength) {
     // Not read; its first word still tells which block it opens.
@@ -99,6 +161,8 @@ void split_line(std::string_view text, Line& line) {
         const auto b = static_cast<unsigned char>(text[i]);
         if (is_control(b) || b >= 0x80) {
           if (line.too_long) return;
+          const std::size_t euro = euro_sign(text, i, encoding);
+          if (euro > 0) return euro_in_token(line, text, begin, i, euro);
           return bad_byte(line, i, b);
         }
       }
@@ -272,7 +336,13 @@ bool read_date(Line& line, const Token& token, CallDate& date) {
 bool read_time(Line& line, std::string_view text, std::int32_t column,
                bool is_end, std::int16_t& minutes) {
   if (!has_shape(text, "99:99")) {
-    fault_at(line, column, "Uhrzeit erwartet (HH:MM)");
+    const std::string_view found = text.substr(0, text.find('-'));
+    if (found.empty()) {
+      fault_at(line, column, "Uhrzeit erwartet (HH:MM)");
+    } else {
+      fault_at(line, column, "Uhrzeit erwartet (HH:MM), '%.*s' gefunden",
+               as_int(found.size()), found.data());
+    }
     return false;
   }
   const std::int16_t hour = two_digits(text, 0);

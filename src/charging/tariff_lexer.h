@@ -29,6 +29,10 @@ constexpr int as_int(std::size_t n) { return static_cast<int>(n); }
 // to case.
 bool same_word(std::string_view a, std::string_view b);
 
+// How a file's bytes of 0x80 and above are read: each a character of code
+// page 437, or UTF-8.
+enum class TextEncoding : std::uint8_t { kCodePage437, kUtf8 };
+
 struct Token {
   std::string_view text;
   std::int32_t column = 0;  // of its first byte, from 1
@@ -57,9 +61,19 @@ struct Line {
   std::string_view other_file;
   std::int32_t other_line = 0;
   bool other_is_builtin = false;  // the place is in the built-in text
-  // A warning, given only when the line has no fault: the leftmost.
-  std::int32_t warning_column = kNoFault;
-  std::array<char, kMaxMessageText> warning{};
+  // Where the tokens end at a euro sign that stands as a word of its own
+  // and follows no number; 0 when they do not. Its fault is the lexer's,
+  // which a statement may name better (a period's currency).
+  std::int32_t euro_column = 0;
+  // The warnings, given only when the line has no fault, one a value in
+  // the order of their columns: at most a row's cells (a table line has
+  // its unit price and its fee); a row of more cells has a fault.
+  struct Warning {
+    std::int32_t column = 0;
+    std::array<char, kMaxMessageText> text{};
+  };
+  std::array<Warning, kTariffZones> warnings{};
+  std::size_t warning_count = 0;
 
   bool has_fault() const { return fault_column != kNoFault; }
   // Made ready for line `line_number`; the tokens are written as found.
@@ -73,7 +87,8 @@ struct Line {
     fault_column = kNoFault;
     other_file = {};
     other_is_builtin = false;
-    warning_column = kNoFault;
+    euro_column = 0;
+    warning_count = 0;
   }
 };
 
@@ -82,9 +97,16 @@ struct Line {
 [[gnu::format(printf, 3, 4)]] void fault_at(Line& line, std::int32_t column,
                                             const char* format, ...);
 
-// Splits `text` (the line without its end) into tokens; stops at the first
-// byte that no token may hold, which is the line's fault.
-void split_line(std::string_view text, Line& line);
+// The line's fault at `column`, which the lexer found, given as `message`
+// instead; nothing when the line's fault stands elsewhere.
+void name_fault_at(Line& line, std::int32_t column, const char* message);
+
+// Splits `text` (the line without its end, its bytes of 0x80 and above read
+// in `encoding`) into tokens; stops at the first byte that no token may
+// hold, which is the line's fault. A euro sign right before or after a
+// number, or as a word of its own after one, is a price written with its
+// currency.
+void split_line(std::string_view text, TextEncoding encoding, Line& line);
 
 // "überzähliges Wort" at token `index`, when the line has one there.
 void extra_word(Line& line, std::size_t index);
@@ -125,7 +147,8 @@ bool check_date(Line& line, std::string_view text, std::int32_t column,
                 CallDate& date);
 bool read_date(Line& line, const Token& token, CallDate& date);
 
-// HH:MM, 00:00 to 24:00; 24:00 only as an end. In minutes.
+// HH:MM, 00:00 to 24:00; 24:00 only as an end. In minutes. A fault of the
+// shape quotes `text` up to a '-'.
 bool read_time(Line& line, std::string_view text, std::int32_t column,
                bool is_end, std::int16_t& minutes);
 
@@ -137,10 +160,6 @@ char day_kind_name(int kind);
 // "1,3", "H").
 using DaySetName = std::array<char, 16>;
 DaySetName day_set_name(DaySet days);
-
-// How a file's bytes of 0x80 and above are read: each a character of code
-// page 437, or UTF-8.
-enum class TextEncoding : std::uint8_t { kCodePage437, kUtf8 };
 
 // The length of the UTF-8 byte order mark at the start of `text`: 3 or 0.
 std::size_t byte_order_mark(std::string_view text);

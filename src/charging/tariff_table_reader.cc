@@ -169,6 +169,7 @@ void close_table(Reader& reader) {
     std::array<Gap, kDayKinds*(kMaxRowsPerTable + 1)> gaps{};
     std::size_t gap_count = 0;
     for (int kind = 0; kind < kDayKinds; ++kind) {
+      if (kind == kHolidayKind && reader.period.no_holidays) continue;
       std::array<std::int16_t, kMaxRowsPerTable> starts{};
       std::array<std::int16_t, kMaxRowsPerTable> ends{};
       std::size_t n = 0;
