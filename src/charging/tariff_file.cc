@@ -357,11 +357,8 @@ void read_period(Reader& reader, Line& line) {
     }
   }
   const Token* currency = token_at(line, 3);
-  if (currency == nullptr && line.euro_column > 0) {
-    name_fault_at(line, line.euro_column, "Euro als EUR schreiben");
-    return;
-  }
   if (currency == nullptr) {
+    euro_as_currency(line);
     fault_at(line, line.end_column, "W\x84hrung erwartet (DM oder EUR)");
     return;
   }

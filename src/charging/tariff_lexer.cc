@@ -55,35 +55,41 @@ std::size_t euro_sign(std::string_view text, std::size_t at,
 }
 
 // A euro sign of `length` bytes at `text[at]`, in the token that begins at
-// `begin`, ends the tokens before that token. Right before or after a
-// number, or as a word of its own after one, the price is to be written
-// without it; elsewhere it is a byte outside ASCII.
+// `begin`, ends the tokens before that token, and is a byte outside ASCII
+// until a statement names it.
 void euro_in_token(Line& line, std::string_view text, std::size_t begin,
                    std::size_t at, std::size_t length) {
   std::size_t end = at + length;
   while (end < text.size() && !is_blank(text[end]) && text[end] != ';') ++end;
   const std::string_view before = text.substr(begin, at - begin);
   const std::string_view after = text.substr(at + length, end - at - length);
+  EuroSign& euro = line.euro;
+  euro.column = static_cast<std::int32_t>(at + 1);
+  euro.alone = before.empty() && after.empty();
   const Token* last = line.count > 0 ? &line.tokens[line.count - 1] : nullptr;
-  std::string_view number;
-  if (before.empty() && after.empty()) {
-    if (last != nullptr && is_number(last->text)) {
-      number = last->text;
-    } else {
-      line.euro_column = static_cast<std::int32_t>(at + 1);
-    }
+  if (euro.alone && last != nullptr && is_number(last->text)) {
+    euro.number = last->text;
   } else if (after.empty() && is_number(before)) {
-    number = before;
+    euro.number = before;
   } else if (before.empty() && is_number(after)) {
-    number = after;
+    euro.number = after;
   }
-  if (number.empty()) {
-    return bad_byte(line, at, static_cast<unsigned char>(text[at]));
-  }
-  line.end_column = static_cast<std::int32_t>(at + 1);
-  fault_at(line, line.end_column,
-           "Preis ohne W\x84hrungszeichen schreiben: %.*s",
-           as_int(number.size()), number.data());
+  bad_byte(line, at, static_cast<unsigned char>(text[at]));
+}
+
+// The line's fault at `column`, which the lexer found, given as the message
+// instead; nothing when the line's fault stands elsewhere.
+[[gnu::format(printf, 3, 4)]] void name_fault_at(Line& line,
+                                                 std::int32_t column,
+                                                 const char* format, ...) {
+  if (line.fault_column != column) return;
+  line.fault_column = kNoFault;
+  std::array<char, kMaxMessageText> message{};
+  std::va_list args;
+  va_start(args, format);
+  std::vsnprintf(message.data(), message.size(), format, args);
+  va_end(args);
+  fault_at(line, column, "%s", message.data());
 }
 
 }  // namespace
@@ -108,10 +114,17 @@ void fault_at(Line& line, std::int32_t column, const char* format, ...) {
   va_end(args);
 }
 
-void name_fault_at(Line& line, std::int32_t column, const char* message) {
-  if (line.fault_column != column) return;
-  line.fault_column = kNoFault;
-  fault_at(line, column, "%s", message);
+void euro_as_currency(Line& line) {
+  if (!line.euro.alone || !line.euro.number.empty()) return;
+  name_fault_at(line, line.euro.column, "Euro als EUR schreiben");
+}
+
+void euro_with_price(Line& line) {
+  const std::string_view number = line.euro.number;
+  if (number.empty()) return;
+  name_fault_at(line, line.euro.column,
+                "Preis ohne W\x84hrungszeichen schreiben: %.*s",
+                as_int(number.size()), number.data());
 }
 
 void split_line(std::string_view text, TextEncoding encoding, Line& line) {

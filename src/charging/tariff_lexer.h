@@ -39,6 +39,16 @@ struct Token {
   bool quoted = false;      // '"' to '"', both in `text`
 };
 
+// A euro sign where the tokens of a line end: its column (0 when they end
+// at none), whether it is a word of its own, and the number that it stands
+// right before or after, or as a word after (empty when none). Its fault is
+// the lexer's, a byte outside ASCII, until a statement names it.
+struct EuroSign {
+  std::int32_t column = 0;
+  bool alone = false;
+  std::string_view number;
+};
+
 // Tokens are at least one byte and one blank apart.
 constexpr std::size_t kMaxTokens = (kMaxTariffLineLength + 1) / 2;
 
@@ -61,10 +71,7 @@ struct Line {
   std::string_view other_file;
   std::int32_t other_line = 0;
   bool other_is_builtin = false;  // the place is in the built-in text
-  // Where the tokens end at a euro sign that stands as a word of its own
-  // and follows no number; 0 when they do not. Its fault is the lexer's,
-  // which a statement may name better (a period's currency).
-  std::int32_t euro_column = 0;
+  EuroSign euro;
   // The warnings, given only when the line has no fault, one a value in
   // the order of their columns: at most a row's cells (a table line has
   // its unit price and its fee); a row of more cells has a fault.
@@ -87,7 +94,7 @@ struct Line {
     fault_column = kNoFault;
     other_file = {};
     other_is_builtin = false;
-    euro_column = 0;
+    euro = {};
     warning_count = 0;
   }
 };
@@ -97,16 +104,17 @@ struct Line {
 [[gnu::format(printf, 3, 4)]] void fault_at(Line& line, std::int32_t column,
                                             const char* format, ...);
 
-// The line's fault at `column`, which the lexer found, given as `message`
-// instead; nothing when the line's fault stands elsewhere.
-void name_fault_at(Line& line, std::int32_t column, const char* message);
-
 // Splits `text` (the line without its end, its bytes of 0x80 and above read
 // in `encoding`) into tokens; stops at the first byte that no token may
-// hold, which is the line's fault. A euro sign right before or after a
-// number, or as a word of its own after one, is a price written with its
-// currency.
+// hold, which is the line's fault; a euro sign there is kept in `euro`.
 void split_line(std::string_view text, TextEncoding encoding, Line& line);
+
+// The line's fault at its euro sign named, when it is the line's fault:
+// a word of its own and after no number, "Euro als EUR schreiben" (a
+// period's currency); next to a number or a word after one, "Preis ohne
+// Währungszeichen schreiben: NUMBER" (a line of prices).
+void euro_as_currency(Line& line);
+void euro_with_price(Line& line);
 
 // "überzähliges Wort" at token `index`, when the line has one there.
 void extra_word(Line& line, std::size_t index);

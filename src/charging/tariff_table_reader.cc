@@ -223,6 +223,7 @@ void close_table(Reader& reader) {
 }
 
 void read_table(Reader& reader, Line& line) {
+  euro_with_price(line);
   close_table(reader);
   OpenTable& table = reader.table;
   OpenPeriod& period = reader.period;
@@ -294,6 +295,7 @@ void read_table(Reader& reader, Line& line) {
 }
 
 void read_row(Reader& reader, Line& line) {
+  euro_with_price(line);
   OpenTable& table = reader.table;
   const Token& first = line.tokens[0];
   if (!table.open) {
