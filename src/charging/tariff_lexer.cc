@@ -77,19 +77,14 @@ void euro_in_token(Line& line, std::string_view text, std::size_t begin,
   bad_byte(line, at, static_cast<unsigned char>(text[at]));
 }
 
-// The line's fault at `column`, which the lexer found, given as the message
-// instead; nothing when the line's fault stands elsewhere.
-[[gnu::format(printf, 3, 4)]] void name_fault_at(Line& line,
-                                                 std::int32_t column,
-                                                 const char* format, ...) {
-  if (line.fault_column != column) return;
+// Whether the line's fault is the lexer's at its euro sign; then it is
+// taken away, for the statement to name it.
+bool take_euro_fault(Line& line) {
+  if (line.euro.column == 0 || line.fault_column != line.euro.column) {
+    return false;
+  }
   line.fault_column = kNoFault;
-  std::array<char, kMaxMessageText> message{};
-  std::va_list args;
-  va_start(args, format);
-  std::vsnprintf(message.data(), message.size(), format, args);
-  va_end(args);
-  fault_at(line, column, "%s", message.data());
+  return true;
 }
 
 }  // namespace
@@ -116,15 +111,16 @@ void fault_at(Line& line, std::int32_t column, const char* format, ...) {
 
 void euro_as_currency(Line& line) {
   if (!line.euro.alone || !line.euro.number.empty()) return;
-  name_fault_at(line, line.euro.column, "Euro als EUR schreiben");
+  if (!take_euro_fault(line)) return;
+  fault_at(line, line.euro.column, "Euro als EUR schreiben");
 }
 
 void euro_with_price(Line& line) {
   const std::string_view number = line.euro.number;
-  if (number.empty()) return;
-  name_fault_at(line, line.euro.column,
-                "Preis ohne W\x84hrungszeichen schreiben: %.*s",
-                as_int(number.size()), number.data());
+  if (number.empty() || !take_euro_fault(line)) return;
+  fault_at(line, line.euro.column,
+           "Preis ohne W\x84hrungszeichen schreiben: %.*s",
+           as_int(number.size()), number.data());
 }
 
 void split_line(std::string_view text, TextEncoding encoding, Line& line) {
