@@ -2,6 +2,7 @@
 // once more as a second file, and the tables, errors and warnings it leaves.
 // A file read without an error opens as the hint for a log knows a tariff
 // file.
+#include <array>
 #include <cstdio>
 #include <string_view>
 
@@ -13,6 +14,16 @@
 namespace {
 
 using namespace kalvor;
+
+// Whether `period` has days of the kind H: it names holidays of its own, or
+// adds one to none.
+bool has_holidays(const RatePeriod& period) {
+  if (!period.holidays_none) return true;
+  for (int i = 0; i < period.holiday_item_count; ++i) {
+    if (period.holiday_items[i].add) return true;
+  }
+  return false;
+}
 
 void check_tables(const TariffTables& tables, bool tiled) {
   FUZZ_CHECK(tables.carrier_count >= 1 &&
@@ -33,6 +44,9 @@ void check_tables(const TariffTables& tables, bool tiled) {
     if (prefix.empty()) ++defaults;
   }
   FUZZ_CHECK(defaults == 1);
+  // The tables whose period has no day of the kind H, which they then need
+  // not cover.
+  std::array<bool, kMaxTables> without_holidays{};
   for (int i = 0; i < tables.period_count; ++i) {
     const RatePeriod& period = tables.periods[i];
     FUZZ_CHECK(period.carrier >= 0 && period.carrier < tables.carrier_count);
@@ -40,6 +54,9 @@ void check_tables(const TariffTables& tables, bool tiled) {
     FUZZ_CHECK(period.first_day.year >= 1950 && period.first_day.year <= 2099);
     FUZZ_CHECK(period.table_count >= 0 && period.table_count <= 4);
     FUZZ_CHECK(period.first_table + period.table_count <= tables.table_count);
+    for (int t = 0; t < period.table_count && !has_holidays(period); ++t) {
+      without_holidays[period.first_table + t] = true;
+    }
     FUZZ_CHECK(static_cast<std::size_t>(period.holiday_item_count) <=
                kMaxHolidayItems);
     for (std::size_t zone = 0; zone < kTariffZones; ++zone) {
@@ -85,6 +102,7 @@ void check_tables(const TariffTables& tables, bool tiled) {
     // The rows of a table read without a message do not overlap, so they
     // tile a day exactly when they add up to it and every minute has one.
     for (int kind = 0; kind < kDayKinds; ++kind) {
+      if (kind == kHolidayKind && without_holidays[i]) continue;
       FUZZ_CHECK(covered[kind] == kMinutesPerDay);
       for (std::int16_t minute = 0; minute < kMinutesPerDay; minute += 7) {
         FUZZ_CHECK(find_row(tables, table, kind, minute) != nullptr);

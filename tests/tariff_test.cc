@@ -461,6 +461,37 @@ TEST(Tariff, ShowTariffAndTheStops) {
   }
 }
 
+// A period with "holidays none" has no holidays, and no rows of H: Easter
+// Monday is priced as a Monday.
+TEST(Tariff, HolidaysNoneNeedNoRowsOfH) {
+  TempDir dir;
+  kalvor_test::write_dialect_run(
+      dir, "TELIX", kStuttgart, {{"Berlin Online", "01039 030 9876543"}},
+      {{"00-04-24", "10:00:00", "10:01:00", "Berlin Online"}});
+  std::string none = changed(kFirstTel, "DM\n", "DM\nholidays none\n");
+  for (int i = 0; i < 3; ++i) none = changed(none, "E,H ", "E   ");
+  dir.write("none.tarif", none);
+  dir.write("standard.tarif", kFirstTel);
+  const RunOptions today = at("2000-04-25 12:00:00");
+  const struct {
+    const char* file;
+    const char* line;
+  } cases[] = {
+      {"none.tarif",
+       "Berlin Online             24.04  10.00-10.01  Z:2  G:   0 = DM   0.17"},
+      {"standard.tarif",
+       "Berlin Online             24.04  10.00-10.01  Z:2  G:   0 = DM   0.12"},
+  };
+  for (const auto& c : cases) {
+    const RunResult listed =
+        kalvor_test::run_kalvor(dir.path(), {"/l", "--tariff", c.file}, today);
+    EXPECT_EQ(listed.exit_code, 0) << c.file << listed.err;
+    EXPECT_EQ(listed.err, "") << c.file;
+    EXPECT_EQ(listed.out.substr(0, listed.out.find('\n')), c.line)
+        << c.file << "\n"
+        << listed.out;
+  }
+}
 
 // A price that is surely a slip: a warning on standard error, and the run
 // goes on with its report; an error in any file lists the errors alone.
@@ -500,6 +531,33 @@ TEST(Tariff, WarningsAndTheRunGoesOn) {
   EXPECT_EQ(with_error.err,
             "bad.tarif:2:26: W\x84hrung erwartet (DM oder EUR)\n");
 
+  // A file in Pfennig: each value of a row warned, and the fee; the calls
+  // priced as written.
+  dir.write("pfennig.tarif",
+            "kalvor-tarif 1\n"
+            "carrier firsttel 01039 \"First Telecom\"\n"
+            "period 01.12.1999 firsttel DM\n"
+            "table city,region50,region200,fern minutes 60/60 fee 2\n"
+            "1-7,H 00:00-18:00 5 5 5 5\n"
+            "1-7,H 18:00-24:00 0.05 19 24 29\n");
+  const RunResult in_pfennig = kalvor_test::run_kalvor(
+      dir.path(), {"/l", "--tariff", "pfennig.tarif"}, today);
+  EXPECT_EQ(in_pfennig.exit_code, 0);
+  EXPECT_EQ(in_pfennig.err,
+            "pfennig.tarif:4:54: Warnung: 2 DM je Verbindung, gemeint 0.02?\n"
+            "pfennig.tarif:5:19: Warnung: 5 DM je Minute, gemeint 0.05?\n"
+            "pfennig.tarif:5:21: Warnung: 5 DM je Minute, gemeint 0.05?\n"
+            "pfennig.tarif:5:23: Warnung: 5 DM je Minute, gemeint 0.05?\n"
+            "pfennig.tarif:5:25: Warnung: 5 DM je Minute, gemeint 0.05?\n"
+            "pfennig.tarif:6:24: Warnung: 19 DM je Minute, gemeint 0.19?\n"
+            "pfennig.tarif:6:27: Warnung: 24 DM je Minute, gemeint 0.24?\n"
+            "pfennig.tarif:6:30: Warnung: 29 DM je Minute, gemeint 0.29?\n");
+  // Fern: two minutes begun before 18:00 at 5 DM, one at 29 DM, the fee.
+  EXPECT_EQ(in_pfennig.out.substr(0, in_pfennig.out.find('\n')),
+            "Berlin Online             15.12  17.58-18.01  Z:2  G:   0 = DM  "
+            "41.00")
+      << in_pfennig.out;
+
   // Twenty listed, then how many more.
   std::string many =
       "kalvor-tarif 1\ncarrier x 01019\nperiod 01.01.1999 x DM\n"
@@ -526,11 +584,35 @@ TEST(Tariff, WarningsAndTheRunGoesOn) {
                      "Kein Tarif f\xC3\xBCr: 'Berlin Online' "
                      "(Vorwahl 01039 ohne 'carrier')\n");
   EXPECT_EQ(many_run.out.rfind("date,start,end,", 0), 0u) << many_run.out;
+
+  // Four warnings a row: five rows listed, the sixth counted.
+  std::string four =
+      "kalvor-tarif 1\ncarrier x 01019\nperiod 01.01.1999 x DM\n"
+      "table city,region50,region200,fern minutes 60/60\n";
+  std::string five_rows;
+  for (int i = 0; i < 6; ++i) {
+    char row[48];
+    std::snprintf(row, sizeof row, "1-7,H %02d:00-%02d:00 9 9 9 9\n", i,
+                  i == 5 ? 24 : i + 1);
+    four += row;
+    for (int column = 19; i < 5 && column <= 25; column += 2) {
+      five_rows += "four.tarif:" + std::to_string(5 + i) + ":" +
+                   std::to_string(column) +
+                   ": Warnung: 9 DM je Minute, gemeint 0.09?\n";
+    }
+  }
+  dir.write("four.tarif", four);
+  const RunResult four_run =
+      kalvor_test::run_kalvor(dir.path(), {"--tariff", "four.tarif"}, today);
+  EXPECT_EQ(four_run.exit_code, 0);
+  EXPECT_EQ(four_run.err, five_rows + "... und 4 weitere Warnungen\n");
+  EXPECT_NE(four_run.out.find("Einheiten total"), std::string::npos);
 }
 
 // UTF-8 with a byte order mark or without: a name in code page 437, shown
-// in UTF-8 with --utf8; a character beyond code page 437 refused. UTF-16 in
-// either order is one message.
+// in UTF-8 with --utf8; a character beyond code page 437 refused, the euro
+// sign of either encoding named with the fix. UTF-16 in either order is one
+// message.
 TEST(Tariff, EncodingsOfTheFile) {
   TempDir dir;
   kalvor_test::write_dialect_run(
@@ -560,6 +642,25 @@ TEST(Tariff, EncodingsOfTheFile) {
   EXPECT_EQ(euro.err,
             "euro.tarif:2:31: Zeichen nicht in Codepage 437 (U+20AC)\n");
   EXPECT_EQ(euro.out, "");
+  // The euro sign as a currency, in UTF-8; and with a price as Windows'
+  // "ANSI" writes it, the byte 0x80, in a file read as code page 437.
+  const struct {
+    std::string text;
+    const char* err;
+  } signs[] = {
+      {changed(kFirstTel, "firsttel DM", "firsttel \xE2\x82\xAC"),
+       "sign.tarif:3:28: Euro als EUR schreiben\n"},
+      {changed(kFirstTel, "0.15", "0.15\x80"),
+       "sign.tarif:6:24: Preis ohne W\x84hrungszeichen schreiben: 0.15\n"},
+  };
+  for (const auto& sign : signs) {
+    dir.write("sign.tarif", sign.text);
+    const RunResult result =
+        kalvor_test::run_kalvor(dir.path(), {"--tariff", "sign.tarif"}, today);
+    EXPECT_EQ(result.exit_code, 1) << sign.err;
+    EXPECT_EQ(result.err, sign.err);
+    EXPECT_EQ(result.out, "");
+  }
 
   for (const bool little_end_first : {true, false}) {
     std::string utf16 = little_end_first ? "\xFF\xFE" : "\xFE\xFF";

@@ -36,9 +36,12 @@ void report(Reader& reader, std::int32_t line, std::int32_t column,
 void warn_of_price(const Reader& reader, Line& line, const Token& token,
                    std::int64_t millionths, PriceKind kind) {
   const bool euro = reader.period.euro;
-  const std::int64_t dm_limit = kind == PriceKind::kUnit ? 1000000 : 5000000;
+  // 2 DM a minute, 0.50 DM a unit, 1 DM a call; in euros half as much.
+  const std::int64_t dm_limit = kind == PriceKind::kMinute ? 2000000
+                                : kind == PriceKind::kUnit ? 500000
+                                                           : 1000000;
   if (millionths <= (euro ? dm_limit / 2 : dm_limit)) return;
-  if (token.column >= line.warning_column) return;
+  if (line.warning_count == line.warnings.size()) return;
   // A hundredth with at least two decimals: millionths / 100 is 8 decimals.
   const std::int64_t whole = millionths / 100000000;
   std::int64_t fraction = millionths % 100000000;
@@ -50,8 +53,9 @@ void warn_of_price(const Reader& reader, Line& line, const Token& token,
   const char* per = kind == PriceKind::kMinute ? "je Minute"
                     : kind == PriceKind::kUnit ? "je Einheit"
                                                : "je Verbindung";
-  line.warning_column = token.column;
-  std::snprintf(line.warning.data(), line.warning.size(),
+  Line::Warning& warning = line.warnings[line.warning_count++];
+  warning.column = token.column;
+  std::snprintf(warning.text.data(), warning.text.size(),
                 "Warnung: %.*s %s %s, gemeint %lld.%0*lld?",
                 as_int(token.text.size()), token.text.data(),
                 euro ? "EUR" : "DM", per, static_cast<long long>(whole),
@@ -66,17 +70,18 @@ constexpr std::string_view kBuiltinNote =
     " (der eingebaute Text gilt immer; eine eigene Datei nennt nur neue "
     "Anbieter und Perioden, Vorlage: kalvor --tariff-template)";
 
-// The line's fault, or without one its warning.
+// The line's fault, or without one its warnings.
 void report_line(Reader& reader, const Line& line) {
   TariffMessage message;
   message.file = reader.file;
   message.file_index = reader.file_index;
   message.line = line.number;
   if (!line.has_fault()) {
-    if (line.warning_column == kNoFault) return;
-    message.column = line.warning_column;
-    message.text = line.warning;
-    keep_warning(reader.messages, message);
+    for (std::size_t i = 0; i < line.warning_count; ++i) {
+      message.column = line.warnings[i].column;
+      message.text = line.warnings[i].text;
+      keep_warning(reader.messages, message);
+    }
     return;
   }
   message.column = line.shown_column;
@@ -354,6 +359,7 @@ void read_period(Reader& reader, Line& line) {
   }
   const Token* currency = token_at(line, 3);
   if (currency == nullptr) {
+    euro_as_currency(line);
     fault_at(line, line.end_column, "W\x84hrung erwartet (DM oder EUR)");
     return;
   }
@@ -430,6 +436,10 @@ void read_holidays(Reader& reader, Line& line) {
              as_int(rule->text.size()), rule->text.data());
     return;
   }
+  period.no_holidays =
+      !standard &&
+      std::none_of(line.tokens.begin() + 2, line.tokens.begin() + line.count,
+                   [](const Token& t) { return t.text[0] == '+'; });
   std::array<HolidayItem, kMaxHolidayItems> items{};
   std::size_t count = 0;
   for (std::size_t i = 2; i < line.count; ++i) {
@@ -497,7 +507,7 @@ constexpr std::array<Statement, 5> kStatements = {{
 }};
 
 void read_line(Reader& reader, Line& line, std::string_view text) {
-  split_line(text, line);
+  split_line(text, reader.encoding, line);
   const std::int32_t number = line.number;
   bool row = false;
   if (line.has_statement) {

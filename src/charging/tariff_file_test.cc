@@ -225,6 +225,27 @@ TEST(TariffFile, MessagesThatNameTheFix) {
        "t:4:1: Tag 2: 08:00-09:00 fehlt\n"},
       {"one day kind as before", table + "1-6,H 00:00-24:00 60\n",
        "t:4:1: Tag 7: 00:00-24:00 fehlt\n"},
+      // A time written as it is spoken, quoted up to the '-' or the blank.
+      {"a time with a point", table + "W 8.00-18:00 60\n",
+       "t:5:3: Uhrzeit erwartet (HH:MM), '8.00' gefunden\n"},
+      {"an end with a point", table + "W 08:00-18.00 60\n",
+       "t:5:9: Uhrzeit erwartet (HH:MM), '18.00' gefunden\n"},
+      // A period without holidays has no day of the kind H to cover.
+      {"holidays none: no rows of H",
+       kCarrierX + "holidays none\n" + kCity + "1-7 00:00-24:00 60\n", ""},
+      {"holidays none, a day taken out: still none",
+       kCarrierX + "holidays none -01.05\n" + kCity + "1-7 00:00-24:00 60\n",
+       ""},
+      {"holidays none: the gaps of the other kinds",
+       kCarrierX + "holidays none\n" + kCity +
+           "W 00:00-24:00 60\nE 00:00-12:00 60\n",
+       "t:5:1: Tag 6-7: 12:00-24:00 fehlt\n"},
+      {"holidays none with a day added: rows of H",
+       kCarrierX + "holidays none +24.12\n" + kCity + "1-7 00:00-24:00 60\n",
+       "t:5:1: Tag H: 00:00-24:00 fehlt\n"},
+      {"holidays standard: rows of H",
+       kCarrierX + "holidays standard\n" + kCity + "1-7 00:00-24:00 60\n",
+       "t:5:1: Tag H: 00:00-24:00 fehlt\n"},
   });
   // The carriers declared as the lines mean them.
   const std::vector<File> files = {
@@ -242,12 +263,14 @@ TEST(TariffFile, MessagesThatNameTheFix) {
 }
 
 // A price that is surely a slip, Pfennig written for Mark, is a warning:
-// listed when no file has an error, the first of a line only.
+// listed when no file has an error, one for each value.
 TEST(TariffFile, WarningsOfPrices) {
   const std::string minutes = kCarrierX + "table city minutes 60/60\n";
-  const std::string euro_minutes =
-      kHead + "carrier x 01019\nperiod 01.01.2002 x EUR\n" +
-      "table city minutes 60/60\n";
+  const std::string three_zones =
+      kCarrierX + "table city,region50,fern minutes 60/60\n";
+  const std::string euro_period =
+      kHead + "carrier x 01019\nperiod 01.01.2002 x EUR\n";
+  const std::string euro_minutes = euro_period + "table city minutes 60/60\n";
   expect_cases({
       {"Pfennig a minute", minutes + "1-7,H 00:00-24:00 19\n",
        "t:5:19: Warnung: 19 DM je Minute, gemeint 0.19?\n"},
@@ -256,32 +279,69 @@ TEST(TariffFile, WarningsOfPrices) {
        "t:5:19: Warnung: 4.90 EUR je Minute, gemeint 0.049?\n"},
       {"at least two decimals", minutes + "1-7,H 00:00-24:00 150\n",
        "t:5:19: Warnung: 150 DM je Minute, gemeint 1.50?\n"},
-      {"5 DM a minute is no slip", minutes + "1-7,H 00:00-24:00 5\n", ""},
-      {"5.000001 DM a minute is", minutes + "1-7,H 00:00-24:00 5.000001\n",
-       "t:5:19: Warnung: 5.000001 DM je Minute, gemeint 0.05000001?\n"},
-      {"2.50 EUR a minute is no slip",
-       euro_minutes + "1-7,H 00:00-24:00 2.50\n", ""},
-      {"2.51 EUR a minute is", euro_minutes + "1-7,H 00:00-24:00 2.51\n",
-       "t:5:19: Warnung: 2.51 EUR je Minute, gemeint 0.0251?\n"},
+      {"2 DM a minute is no slip", minutes + "1-7,H 00:00-24:00 2\n", ""},
+      {"2.000001 DM a minute is", minutes + "1-7,H 00:00-24:00 2.000001\n",
+       "t:5:19: Warnung: 2.000001 DM je Minute, gemeint 0.02000001?\n"},
+      {"1 EUR a minute is no slip", euro_minutes + "1-7,H 00:00-24:00 1.00\n",
+       ""},
+      {"1.01 EUR a minute is", euro_minutes + "1-7,H 00:00-24:00 1.01\n",
+       "t:5:19: Warnung: 1.01 EUR je Minute, gemeint 0.0101?\n"},
       {"a unit", kCarrierX + "table city units 12\n" + kAllDay,
        "t:4:18: Warnung: 12 DM je Einheit, gemeint 0.12?\n"},
-      {"1 DM a unit is no slip", kCarrierX + "table city units 1\n" + kAllDay,
-       ""},
-      {"0.51 EUR a unit is",
-       kHead + "carrier x 01019\nperiod 01.01.2002 x EUR\n" +
-           "table city units 0.51\n" + kAllDay,
-       "t:4:18: Warnung: 0.51 EUR je Einheit, gemeint 0.0051?\n"},
+      {"0.50 DM a unit is no slip",
+       kCarrierX + "table city units 0.50\n" + kAllDay, ""},
+      {"0.51 DM a unit is", kCarrierX + "table city units 0.51\n" + kAllDay,
+       "t:4:18: Warnung: 0.51 DM je Einheit, gemeint 0.0051?\n"},
+      {"0.25 EUR a unit is no slip",
+       euro_period + "table city units 0.25\n" + kAllDay, ""},
+      {"0.26 EUR a unit is", euro_period + "table city units 0.26\n" + kAllDay,
+       "t:4:18: Warnung: 0.26 EUR je Einheit, gemeint 0.0026?\n"},
       {"a fee", kCarrierX + "table city units 0.12 fee 20\n" + kAllDay,
        "t:4:27: Warnung: 20 DM je Verbindung, gemeint 0.20?\n"},
-      {"the first of a line from the left",
+      {"1 DM a call is no slip",
+       kCarrierX + "table city units 0.12 fee 1\n" + kAllDay, ""},
+      {"fee 5", kCarrierX + "table city units 0.12 fee 5\n" + kAllDay,
+       "t:4:27: Warnung: 5 DM je Verbindung, gemeint 0.05?\n"},
+      {"0.50 EUR a call is no slip",
+       euro_period + "table city units 0.06 fee 0.50\n" + kAllDay, ""},
+      {"0.51 EUR a call is",
+       euro_period + "table city units 0.06 fee 0.51\n" + kAllDay,
+       "t:4:27: Warnung: 0.51 EUR je Verbindung, gemeint 0.0051?\n"},
+      {"a minutes table's fee",
+       kCarrierX + "table city minutes 60/60 fee 2\n" +
+           "1-7,H 00:00-24:00 0.1\n",
+       "t:4:30: Warnung: 2 DM je Verbindung, gemeint 0.02?\n"},
+      {"a table line's unit price and fee",
        kCarrierX + "table city units 12 fee 20\n" + kAllDay,
-       "t:4:18: Warnung: 12 DM je Einheit, gemeint 0.12?\n"},
-      {"the first cell of a row",
-       kCarrierX + "table city,region50,fern minutes 60/60\n" +
-           "1-7,H 00:00-24:00 0.1 19 25\n",
-       "t:5:23: Warnung: 19 DM je Minute, gemeint 0.19?\n"},
+       "t:4:18: Warnung: 12 DM je Einheit, gemeint 0.12?\n"
+       "t:4:25: Warnung: 20 DM je Verbindung, gemeint 0.20?\n"},
+      {"each cell of a row", three_zones + "1-7,H 00:00-24:00 0.1 19 25\n",
+       "t:5:23: Warnung: 19 DM je Minute, gemeint 0.19?\n"
+       "t:5:26: Warnung: 25 DM je Minute, gemeint 0.25?\n"},
+      {"5 5 5", three_zones + "1-7,H 00:00-24:00 5 5 5\n",
+       "t:5:19: Warnung: 5 DM je Minute, gemeint 0.05?\n"
+       "t:5:21: Warnung: 5 DM je Minute, gemeint 0.05?\n"
+       "t:5:23: Warnung: 5 DM je Minute, gemeint 0.05?\n"},
+      {"19 24 29", three_zones + "1-7,H 00:00-24:00 19 24 29\n",
+       "t:5:19: Warnung: 19 DM je Minute, gemeint 0.19?\n"
+       "t:5:22: Warnung: 24 DM je Minute, gemeint 0.24?\n"
+       "t:5:25: Warnung: 29 DM je Minute, gemeint 0.29?\n"},
+      {"rows of four cells, line by line",
+       kCarrierX + "table fern,region200,region50,city minutes 60/60\n" +
+           "W 00:00-24:00 0.05 9 3 0.2\nE,H 00:00-24:00 12 0.1 0.1 4\n",
+       "t:5:20: Warnung: 9 DM je Minute, gemeint 0.09?\n"
+       "t:5:22: Warnung: 3 DM je Minute, gemeint 0.03?\n"
+       "t:6:17: Warnung: 12 DM je Minute, gemeint 0.12?\n"
+       "t:6:28: Warnung: 4 DM je Minute, gemeint 0.04?\n"},
       {"the lengths of units are no prices",
        kCarrierX + kCity + "1-7,H 00:00-24:00 3600\n", ""},
+      {"nor in a units table of three zones",
+       kCarrierX + "table city,region50,fern units 0.12\n" +
+           "1-7,H 00:00-24:00 5 5 5\n",
+       ""},
+      {"a row with a fault gives no warning",
+       three_zones + "1-7,H 00:00-24:00 19 24\n",
+       "t:5:24: 3 Werte erwartet (oder 1), 2 gefunden\n"},
       {"with an error, the errors alone",
        minutes + "1-7,H 00:00-24:00 19\nperod\n",
        "t:6:1: unbekanntes Wort 'perod', gemeint 'period'?\n"},
@@ -310,6 +370,25 @@ TEST(TariffFile, WarningsOfPrices) {
   EXPECT_EQ(read(files).written, twenty + "... und 2 weitere Warnungen\n");
   const std::vector<File> one_more = {{"t", periods(21)}};
   EXPECT_EQ(read(one_more).written, twenty + "... und 1 weitere Warnung\n");
+  // Rows of four warnings each: five rows shown, the sixth counted.
+  std::string rows =
+      kCarrierX + "table city,region50,region200,fern minutes 60/60\n";
+  std::string five_rows;
+  for (int hour = 0; hour < 6; ++hour) {
+    char row[48];
+    std::snprintf(row, sizeof row, "1-7,H %02d:00-%02d:00 9 9 9 9\n", hour,
+                  hour == 5 ? 24 : hour + 1);
+    rows += row;
+    for (int column = 19; hour < 5 && column <= 25; column += 2) {
+      five_rows += "t:" + std::to_string(5 + hour) + ":" +
+                   std::to_string(column) +
+                   ": Warnung: 9 DM je Minute, gemeint 0.09?\n";
+    }
+  }
+  const std::vector<File> four_a_row = {{"t", rows}};
+  const Reading reading = read(four_a_row);
+  EXPECT_EQ(reading.messages.warning_count, 24);
+  EXPECT_EQ(reading.written, five_rows + "... und 4 weitere Warnungen\n");
 }
 
 TEST(TariffFile, ZonesCarriersAndPeriods) {

@@ -29,6 +29,63 @@ void bad_byte(Line& line, std::size_t at, unsigned char byte,
            byte);
 }
 
+// Whether `text` is digits, then perhaps a point and digits.
+bool is_number(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && is_digit(text[i])) ++i;
+  if (i == 0) return false;
+  if (i == text.size()) return true;
+  if (text[i] != '.' || i + 1 == text.size()) return false;
+  for (++i; i < text.size(); ++i) {
+    if (!is_digit(text[i])) return false;
+  }
+  return true;
+}
+
+// The length of the euro sign at `text[at]`: U+20AC in UTF-8, or in code
+// page 437 the byte 0x80, which is the euro sign of Windows' "ANSI"; 0 when
+// there is none.
+std::size_t euro_sign(std::string_view text, std::size_t at,
+                      TextEncoding encoding) {
+  if (encoding == TextEncoding::kUtf8) {
+    return text.substr(at, 3) == "\xE2\x82\xAC" ? 3 : 0;
+  }
+  return text[at] == '\x80' ? 1 : 0;
+}
+
+// A euro sign of `length` bytes at `text[at]`, in the token that begins at
+// `begin`, ends the tokens before that token, and is a byte outside ASCII
+// until a statement names it.
+void euro_in_token(Line& line, std::string_view text, std::size_t begin,
+                   std::size_t at, std::size_t length) {
+  std::size_t end = at + length;
+  while (end < text.size() && !is_blank(text[end]) && text[end] != ';') ++end;
+  const std::string_view before = text.substr(begin, at - begin);
+  const std::string_view after = text.substr(at + length, end - at - length);
+  EuroSign& euro = line.euro;
+  euro.column = static_cast<std::int32_t>(at + 1);
+  euro.alone = before.empty() && after.empty();
+  const Token* last = line.count > 0 ? &line.tokens[line.count - 1] : nullptr;
+  if (euro.alone && last != nullptr && is_number(last->text)) {
+    euro.number = last->text;
+  } else if (after.empty() && is_number(before)) {
+    euro.number = before;
+  } else if (before.empty() && is_number(after)) {
+    euro.number = after;
+  }
+  bad_byte(line, at, static_cast<unsigned char>(text[at]));
+}
+
+// Whether the line's fault is the lexer's at its euro sign; then it is
+// taken away, for the statement to name it.
+bool take_euro_fault(Line& line) {
+  if (line.euro.column == 0 || line.fault_column != line.euro.column) {
+    return false;
+  }
+  line.fault_column = kNoFault;
+  return true;
+}
+
 }  // namespace
 
 bool same_word(std::string_view a, std::string_view b) {
@@ -51,7 +108,21 @@ void fault_at(Line& line, std::int32_t column, const char* format, ...) {
   va_end(args);
 }
 
-void split_line(std::string_view text, Line& line) {
+void euro_as_currency(Line& line) {
+  if (!line.euro.alone || !line.euro.number.empty()) return;
+  if (!take_euro_fault(line)) return;
+  fault_at(line, line.euro.column, "Euro als EUR schreiben");
+}
+
+void euro_with_price(Line& line) {
+  const std::string_view number = line.euro.number;
+  if (number.empty() || !take_euro_fault(line)) return;
+  fault_at(line, line.euro.column,
+           "Preis ohne W\x84hrungszeichen schreiben: %.*s",
+           as_int(number.size()), number.data());
+}
+
+void split_line(std::string_view text, TextEncoding encoding, Line& line) {
   std::size_t size = text.size();
   if (size > kMaxTariffLineLength) {
     // Not read; its first word still tells which block it opens.
@@ -98,6 +169,8 @@ void split_line(std::string_view text, Line& line) {
         const auto b = static_cast<unsigned char>(text[i]);
         if (is_control(b) || b >= 0x80) {
           if (line.too_long) return;
+          const std::size_t euro = euro_sign(text, i, encoding);
+          if (euro > 0) return euro_in_token(line, text, begin, i, euro);
           return bad_byte(line, i, b);
         }
       }
@@ -271,7 +344,13 @@ bool read_date(Line& line, const Token& token, CallDate& date) {
 bool read_time(Line& line, std::string_view text, std::int32_t column,
                bool is_end, std::int16_t& minutes) {
   if (!has_shape(text, "99:99")) {
-    fault_at(line, column, "Uhrzeit erwartet (HH:MM)");
+    const std::string_view found = text.substr(0, text.find('-'));
+    if (found.empty()) {
+      fault_at(line, column, "Uhrzeit erwartet (HH:MM)");
+    } else {
+      fault_at(line, column, "Uhrzeit erwartet (HH:MM), '%.*s' gefunden",
+               as_int(found.size()), found.data());
+    }
     return false;
   }
   const std::int16_t hour = two_digits(text, 0);

@@ -36,6 +36,16 @@ struct Token {
   bool quoted = false;      // '"' to '"', both in `text`
 };
 
+// A euro sign where the tokens of a line end: its column (0 when they end
+// at none), whether it is a word of its own, and the number that it stands
+// right before or after, or as a word after (empty when none). Its fault is
+// the lexer's, a byte outside ASCII, until a statement names it.
+struct EuroSign {
+  std::int32_t column = 0;
+  bool alone = false;
+  std::string_view number;
+};
+
 // Tokens are at least one byte and one blank apart.
 constexpr std::size_t kMaxTokens = (kMaxTariffLineLength + 1) / 2;
 
@@ -58,9 +68,16 @@ struct Line {
   std::string_view other_file;
   std::int32_t other_line = 0;
   bool other_is_builtin = false;  // the place is in the built-in text
-  // A warning, given only when the line has no fault: the leftmost.
-  std::int32_t warning_column = kNoFault;
-  std::array<char, kMaxMessageText> warning{};
+  EuroSign euro;
+  // The warnings, given only when the line has no fault, one a value in
+  // the order of their columns: at most a row's cells (a table line has
+  // its unit price and its fee); a row of more cells has a fault.
+  struct Warning {
+    std::int32_t column = 0;
+    std::array<char, kMaxMessageText> text{};
+  };
+  std::array<Warning, kTariffZones> warnings{};
+  std::size_t warning_count = 0;
 
   bool has_fault() const { return fault_column != kNoFault; }
   // Made ready for line `line_number`; the tokens are written as found.
@@ -74,7 +91,8 @@ struct Line {
     fault_column = kNoFault;
     other_file = {};
     other_is_builtin = false;
-    warning_column = kNoFault;
+    euro = {};
+    warning_count = 0;
   }
 };
 
@@ -83,9 +101,17 @@ struct Line {
 [[gnu::format(printf, 3, 4)]] void fault_at(Line& line, std::int32_t column,
                                             const char* format, ...);
 
-// Splits `text` (the line without its end) into tokens; stops at the first
-// byte that no token may hold, which is the line's fault.
-void split_line(std::string_view text, Line& line);
+// Splits `text` (the line without its end, its bytes of 0x80 and above read
+// in `encoding`) into tokens; stops at the first byte that no token may
+// hold, which is the line's fault; a euro sign there is kept in `euro`.
+void split_line(std::string_view text, TextEncoding encoding, Line& line);
+
+// The line's fault at its euro sign named, when it is the line's fault:
+// a word of its own and after no number, "Euro als EUR schreiben" (a
+// period's currency); next to a number or a word after one, "Preis ohne
+// Währungszeichen schreiben: NUMBER" (a line of prices).
+void euro_as_currency(Line& line);
+void euro_with_price(Line& line);
 
 // "überzähliges Wort" at token `index`, when the line has one there.
 void extra_word(Line& line, std::size_t index);
@@ -126,7 +152,8 @@ bool check_date(Line& line, std::string_view text, std::int32_t column,
                 CallDate& date);
 bool read_date(Line& line, const Token& token, CallDate& date);
 
-// HH:MM, 00:00 to 24:00; 24:00 only as an end. In minutes.
+// HH:MM, 00:00 to 24:00; 24:00 only as an end. In minutes. A fault of the
+// shape quotes `text` up to a '-'.
 bool read_time(Line& line, std::string_view text, std::int32_t column,
                bool is_end, std::int16_t& minutes);
 

@@ -44,7 +44,7 @@ TEST(TariffLexer, TokensAndColumns) {
   for (const auto& c : cases) {
     Line line;
     line.start(1);
-    split_line(c.text, line);
+    split_line(c.text, TextEncoding::kCodePage437, line);
     std::vector<std::string> tokens;
     for (std::size_t i = 0; i < line.count; ++i) {
       tokens.push_back(std::to_string(line.tokens[i].column) + ":" +
@@ -57,7 +57,8 @@ TEST(TariffLexer, TokensAndColumns) {
 }
 
 // A UTF-8 file, with a byte order mark or without: the mark passed over, the
-// quoted names in code page 437. UTF-16 is one message.
+// quoted names in code page 437. UTF-16 is one message. The euro sign of
+// either encoding, as a currency or with a price, named with the fix.
 TEST(TariffLexer, Encodings) {
   const std::string mark = "\xEF\xBB\xBF";
   const std::string boerse = "carrier x 01019 \"Telefonb\xC3\xB6rse\"\n";
@@ -68,6 +69,10 @@ TEST(TariffLexer, Encodings) {
     return name;
   }();
   const std::string utf16le = std::string("\xFF\xFEk\0a\0l\0\n\0", 10);
+  const std::string euro = "\xE2\x82\xAC";
+  const std::string euro_period =
+      kHead + "carrier x 01019\nperiod 01.01.2002 x EUR\n";
+  const std::string euro_minutes = euro_period + "table city minutes 60/60\n";
   expect_cases({
       {"a byte order mark", mark + kCarrierX + kCity + kAllDay, ""},
       {"the columns of line 1 from the byte after the mark",
@@ -88,6 +93,59 @@ TEST(TariffLexer, Encodings) {
       {"a byte above ASCII outside names and comments, in UTF-8",
        kHead + boerse + "period 01.01.2000 x D\xE2\x82\xAC\n",
        "t:3:22: Zeichen außerhalb ASCII (0xE2)\n"},
+      // The euro sign, at its column: in UTF-8, and as 0x80 (Windows'
+      // "ANSI") in a file of code page 437.
+      {"€ as a period's currency",
+       kHead + boerse + "period 01.01.2002 x " + euro + "\n",
+       "t:3:21: Euro als EUR schreiben\n"},
+      {"€ as a period's currency before a comment",
+       kHead + boerse + "period 01.01.2002 x " + euro + " ; Euro\n",
+       "t:3:21: Euro als EUR schreiben\n"},
+      {"0x80 as a period's currency",
+       kHead + "carrier x 01019\nperiod 01.01.2002 x \x80\n",
+       "t:3:21: Euro als EUR schreiben\n"},
+      {"€ after a number",
+       euro_minutes + "1-7,H 00:00-24:00 0.019" + euro + "\n",
+       "t:5:24: Preis ohne Währungszeichen schreiben: 0.019\n"},
+      {"€ before a number",
+       euro_minutes + "1-7,H 00:00-24:00 " + euro + "0.019\n",
+       "t:5:19: Preis ohne Währungszeichen schreiben: 0.019\n"},
+      {"€ as a word after a number",
+       euro_minutes + "1-7,H 00:00-24:00 0.019 " + euro + "\n",
+       "t:5:25: Preis ohne Währungszeichen schreiben: 0.019\n"},
+      {"0x80 after a number",
+       kCarrierX + "table city minutes 60/60\n1-7,H 00:00-24:00 0.19\x80\n",
+       "t:5:23: Preis ohne Währungszeichen schreiben: 0.19\n"},
+      {"0x80 as a word after a unit's price",
+       kCarrierX + "table city units 0.12 \x80\n" + kAllDay,
+       "t:4:23: Preis ohne Währungszeichen schreiben: 0.12\n"},
+      {"€ before a fee",
+       euro_period + "table city units 0.06 fee " + euro + "0.05\n" + kAllDay,
+       "t:4:27: Preis ohne Währungszeichen schreiben: 0.05\n"},
+      {"a fault left of the sign is the line's",
+       kHead + boerse + "period 31.02.2002 x " + euro + "\n",
+       "t:3:8: kein gültiges Datum '31.02.2002'\n"},
+      {"€ inside a currency",
+       kHead + boerse + "period 01.01.2002 x " + euro + "UR\n",
+       "t:3:21: Zeichen außerhalb ASCII (0xE2)\n"},
+      {"€ inside a number",
+       euro_minutes + "1-7,H 00:00-24:00 0.0" + euro + "19\n",
+       "t:5:22: Zeichen außerhalb ASCII (0xE2)\n"},
+      {"€ as a word before a number",
+       euro_minutes + "1-7,H 00:00-24:00 " + euro + " 0.019\n",
+       "t:5:19: Zeichen außerhalb ASCII (0xE2)\n"},
+      {"€ after a carrier's prefix: no price",
+       kHead + "carrier x 01019 " + euro + "\n",
+       "t:2:17: Zeichen außerhalb ASCII (0xE2)\n"},
+      {"€ after the format: no price", "kalvor-tarif 1 " + euro + "\n",
+       "t:1:16: Zeichen außerhalb ASCII (0xE2)\n"},
+      {"0x80 makes a file of UTF-8 one of code page 437",
+       kHead + boerse + "period 01.01.2002 x \x80\n",
+       "t:3:21: Euro als EUR schreiben\n"},
+      {"in code page 437 the bytes of € in UTF-8 are other characters",
+       kHead + "carrier x 01019 \"M\x81nchen\"\nperiod 01.01.2002 x " + euro +
+           "\n",
+       "t:3:21: Zeichen außerhalb ASCII (0xE2)\n"},
       {"not UTF-8: code page 437, a mark or not",
        mark + kHead + "carrier x 01019 \"M\x81nchen\" ; \xC3\xB6\n" + period,
        ""},
@@ -97,8 +155,7 @@ TEST(TariffLexer, Encodings) {
        "t:1:1: Datei in UTF-16: als UTF-8 speichern\n"},
       {"UTF-16 without a mark", std::string("k\0a\0l\0\n\0", 8),
        "t:1:1: Datei in UTF-16: als UTF-8 speichern\n"},
-      {"UTF-16 without a mark, big end first",
-       std::string("\0k\0a\0l\0\n", 8),
+      {"UTF-16 without a mark, big end first", std::string("\0k\0a\0l\0\n", 8),
        "t:1:1: Datei in UTF-16: als UTF-8 speichern\n"},
   });
   // The names as the tables hold them, and UTF-16 as an error.
@@ -151,7 +208,8 @@ TEST(TariffLexer, DatesAndTimes) {
       {"not a date", kHead + "period 1.1.2000 telekom DM\n",
        "t:2:8: Datum erwartet (TT.MM.JJJJ), '1.1.2000' gefunden\n"},
       {"time of one digit", table + "W 9:00-12:00 60\n",
-       "t:5:3: Uhrzeit erwartet (HH:MM)\n"},
+       "t:5:3: Uhrzeit erwartet (HH:MM), '9:00' gefunden\n"},
+      {"no end", table + "W 09:00- 60\n", "t:5:9: Uhrzeit erwartet (HH:MM)\n"},
       {"minute", table + "W 09:60-12:00 60\n", "t:5:3: Minute über 59\n"},
       {"hour", table + "W 09:00-25:00 60\n", "t:5:9: Stunde über 24\n"},
       {"past midnight", table + "W 09:00-24:01 60\n",

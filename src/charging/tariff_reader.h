@@ -39,6 +39,9 @@ struct OpenPeriod {
   std::int32_t line = 0;
   std::int32_t column = 0;
   std::int32_t holidays_line = 0;
+  // "holidays none" without a "+": no day is of the kind H, which its
+  // tables then need not cover.
+  bool no_holidays = false;
   std::int32_t tables_seen = 0;
   std::array<std::int32_t, kTariffZones> zone_lines{};  // 0: in no table
   bool euro = false;  // its currency as its line names it
@@ -82,10 +85,11 @@ struct Reader {
 // The kinds of price that are surely a slip above a limit.
 enum class PriceKind { kMinute, kUnit, kFee };
 
-// The warning for a price of `millionths` of the period's currency, written
-// as `token`, when it is more than 5 DM (2.50 EUR) a minute, 1 DM (0.50
-// EUR) a unit or 5 DM (2.50 EUR) a call: the price meant is a hundredth of
-// it, in Mark (or euros) where Pfennig (or cents) were written.
+// A warning of the line for a price of `millionths` of the period's
+// currency, written as `token`, when it is more than 2 DM (1 EUR) a minute,
+// 0.50 DM (0.25 EUR) a unit or 1 DM (0.50 EUR) a call, which no national
+// call ever cost: the price meant is a hundredth of it, in Mark (or euros)
+// where Pfennig (or cents) were written.
 void warn_of_price(const Reader& reader, Line& line, const Token& token,
                    std::int64_t millionths, PriceKind kind);
 

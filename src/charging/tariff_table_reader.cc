@@ -169,6 +169,7 @@ void close_table(Reader& reader) {
     std::array<Gap, kDayKinds*(kMaxRowsPerTable + 1)> gaps{};
     std::size_t gap_count = 0;
     for (int kind = 0; kind < kDayKinds; ++kind) {
+      if (kind == kHolidayKind && reader.period.no_holidays) continue;
       std::array<std::int16_t, kMaxRowsPerTable> starts{};
       std::array<std::int16_t, kMaxRowsPerTable> ends{};
       std::size_t n = 0;
@@ -222,6 +223,7 @@ void close_table(Reader& reader) {
 }
 
 void read_table(Reader& reader, Line& line) {
+  euro_with_price(line);
   close_table(reader);
   OpenTable& table = reader.table;
   OpenPeriod& period = reader.period;
@@ -293,6 +295,7 @@ void read_table(Reader& reader, Line& line) {
 }
 
 void read_row(Reader& reader, Line& line) {
+  euro_with_price(line);
   OpenTable& table = reader.table;
   const Token& first = line.tokens[0];
   if (!table.open) {

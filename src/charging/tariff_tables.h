@@ -166,7 +166,8 @@ const RateTable* find_table(const TariffTables& tables,
 
 // The row of `table` in force on day kind `day_kind` (0 to 7) at `minute`
 // after midnight (0 to 1439); nullptr when none is, which never happens in
-// tables read without a message. Valid while `tables` lives.
+// tables read without a message but for kHolidayKind in a period that has
+// no holidays. Valid while `tables` lives.
 const RateRow* find_row(const TariffTables& tables, const RateTable& table,
                         int day_kind, std::int16_t minute);
 
