@@ -121,17 +121,17 @@ TEST(TariffTemplate, StandsAlone) {
        "",
        excluding("M\xC3\xBCll.use"),
        1},
+      // An unknown option is named before the template's message.
       {{"--tariff-template", "--tariff-templat"},
        "",
-       excluding("--tariff-templat"),
+       "Unbekannte Option '--tariff-templat', gemeint '--tariff-template'?\n",
        1},
-      // After "--" a name, after "--tariff" a tariff file's.
-      {{"--", "--tariff-template"}, "Error opening 'kalvor.cfg'\nEXIT!\n", "",
+      // After "--" a name; after "--tariff" an option, as it begins with "--".
+      {{"--", "--tariff-template"},
+       "Error opening 'kalvor.cfg'\nEXIT!\n",
+       kalvor_test::configuration_hint(),
        255},
-      {{"--tariff", "--tariff-template"},
-       "Error opening '--tariff-template'\nEXIT!\n",
-       "",
-       255},
+      {{"--tariff", "--tariff-template"}, "", excluding("--tariff"), 1},
   };
   for (const auto& c : cases) {
     const RunResult result = kalvor_test::run_kalvor(empty.path(), c.args);

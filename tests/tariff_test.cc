@@ -368,8 +368,19 @@ TEST(Tariff, ShowTariffAndTheStops) {
       {{"--tariff"}, "", "--tariff ohne Datei\n", 1},
       {{"--tariff", "--", "x.use"}, "", "--tariff ohne Datei\n", 1},
       {{"--tariff="}, "", "--tariff ohne Datei\n", 1},
-      // The argument after --tariff is the file's name, whatever it is.
-      {{"--tariff", "--help"}, "Error opening '--help'\nEXIT!\n", "", 255},
+      // The argument after --tariff is the file's name, unless it begins
+      // with "--": then it is an option, known or not.
+      {{"--tariff", "--dated"}, "", "--tariff ohne Datei\n", 1},
+      {{"--tariff", "--datd", "--farbe"},
+       "",
+       "Unbekannte Option '--datd', gemeint '--dated'?\n",
+       1},
+      {{"--tariff", "-x.tarif"}, "Error opening '-x.tarif'\nEXIT!\n", "", 255},
+      {{"--tariff=./--x"}, "Error opening './--x'\nEXIT!\n", "", 255},
+      {{"-tariff=firsttel.tarif"},
+       "",
+       "Unbekannte Option '-tariff=firsttel.tarif', gemeint '--tariff'?\n",
+       1},
       {{"--tariff=nothere.tarif"}, "Error opening 'nothere.tarif'\nEXIT!\n",
        "", 255},
       {{"--show-tariff", "--tariff", "nothere.tarif"}, "",
@@ -390,6 +401,11 @@ TEST(Tariff, ShowTariffAndTheStops) {
        "Die Optionen --csv und --summary schlie\xC3\x9F" "en einander aus\n",
        1},
   };
+  const RunResult help = kalvor_test::run_kalvor(dir.path(), {"--help"});
+  const RunResult tariff_help =
+      kalvor_test::run_kalvor(dir.path(), {"--tariff", "--help"});
+  EXPECT_EQ(tariff_help.out, help.out);
+  EXPECT_EQ(tariff_help.exit_code, 0);
   for (const auto& stop : stops) {
     const RunResult result = kalvor_test::run_kalvor(dir.path(), stop.args);
     const std::string label = kalvor_test::kalvor_command(stop.args);

@@ -159,6 +159,13 @@ inline const std::string kZero = "     0 = DM    0.00";
 // The report of a run that priced nothing.
 std::string empty_report();
 
+// The hint after "Error opening 'kalvor.cfg'" as the program under test
+// writes it, and the one after "Kein Terminalprogramm definiert!".
+std::string configuration_hint();
+inline const std::string kProgramHint =
+    "Hinweis: unter einer Zeile #TERMPROG steht allein TELIX, TELIXDEUTSCH "
+    "oder TELEMATE\n";
+
 // One logged call: "yy-mm-dd", start and end "hh:mm:ss", the station.
 struct Call {
   const char* date;

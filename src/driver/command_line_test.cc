@@ -164,9 +164,11 @@ TEST(ReadLongOptions, TheTemplateAndTheFirstOtherArgument) {
       {{"--tariff-template", "--", "x.use"}, true, "--"},
       {{"--tariff-template", "--tariff", "a.tarif"}, true, "--tariff"},
       {{"--tariff-template", "--tariff-templates"}, true, "--tariff-templates"},
-      // After "--" a name; after "--tariff" a tariff file's name.
+      // After "--" a name; after "--tariff" an option, as it begins with
+      // "--", and a tariff file's name otherwise.
       {{"--", "--tariff-template"}, false, "--"},
-      {{"--tariff", "--tariff-template"}, false, "--tariff"},
+      {{"--tariff", "--tariff-template"}, true, "--tariff"},
+      {{"--tariff", "-tariff-template"}, false, "--tariff"},
       {{"--TARIFF-TEMPLATE", "-tariff-template"}, false, "--TARIFF-TEMPLATE"},
       {{}, false, nullptr},
   };
