@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/command_line.h"
 #include "fon_writer.h"
 #include "gtest/gtest.h"
 #include "test_util.h"
@@ -268,6 +269,15 @@ TEST(EndToEnd, HelpVersionAndNamesAfterTheDoubleDash) {
       << help.out;
   EXPECT_NE(help.out.find("keine Meldung f\x81r Namen"), std::string::npos);
   EXPECT_EQ(help.exit_code, 0);
+  // Every long option that the program reads is explained on a line of
+  // its own, with any other.
+  for (const kalvor::LongOption& option : kalvor::kLongOptions) {
+    const std::string name(option.name);
+    EXPECT_TRUE(help.out.find("\n  " + name + " ") != std::string::npos ||
+                help.out.find("\n  " + name + ", ") != std::string::npos ||
+                help.out.find(", " + name + " ") != std::string::npos)
+        << name;
+  }
   expect_run(kalvor_test::run_kalvor(empty.path(), {"--version", "--help"}),
              "kalvor " KALVOR_VERSION "\n", 0, "version");
   expect_run(kalvor_test::run_kalvor(empty.path(), {"--", "--help"}),

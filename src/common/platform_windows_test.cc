@@ -155,5 +155,16 @@ TEST(WindowsFiles, ANameIsShownInCodePage437) {
   EXPECT_EQ(shown_name(not_utf8.c_str(), false), "?a");
 }
 
+// "/" begins a switch, whatever follows it.
+TEST(WindowsFiles, AnArgumentThatBeginsWithASlashIsASwitch) {
+  kalvor_test::TempDir dir;
+  dir.write("telix.use", "");
+  for (const std::string& argument :
+       {dir.path("telix.use"), std::string("/l/x"), std::string("/tmp/")}) {
+    EXPECT_EQ(slash_argument(argument.c_str()), SlashArgument::kSwitch)
+        << argument;
+  }
+}
+
 }  // namespace
 }  // namespace kalvor
