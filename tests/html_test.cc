@@ -590,7 +590,8 @@ TEST(Html, MessagesStopsAndEscaping) {
        1},
       {empty.path(),
        {"--html"},
-       "Error opening 'kalvor.cfg'\nEXIT!\n" + kalvor_test::configuration_hint(),
+       "Error opening 'kalvor.cfg'\nEXIT!\n" +
+           kalvor_test::configuration_hint(),
        255},
       {none.path(),
        {"--html"},

@@ -241,7 +241,8 @@ TEST(Csv, MessagesGoToStandardErrorWithTheUsualExitCodes) {
       {empty.path(),
        {"--csv"},
        "",
-       "Error opening 'kalvor.cfg'\nEXIT!\n" + kalvor_test::configuration_hint(),
+       "Error opening 'kalvor.cfg'\nEXIT!\n" +
+           kalvor_test::configuration_hint(),
        255},
       {none.path(),
        {"--csv"},

@@ -381,10 +381,14 @@ TEST(Tariff, ShowTariffAndTheStops) {
        "",
        "Unbekannte Option '-tariff=firsttel.tarif', gemeint '--tariff'?\n",
        1},
-      {{"--tariff=nothere.tarif"}, "Error opening 'nothere.tarif'\nEXIT!\n",
-       "", 255},
-      {{"--show-tariff", "--tariff", "nothere.tarif"}, "",
-       "Error opening 'nothere.tarif'\nEXIT!\n", 255},
+      {{"--tariff=nothere.tarif"},
+       "Error opening 'nothere.tarif'\nEXIT!\n",
+       "",
+       255},
+      {{"--show-tariff", "--tariff", "nothere.tarif"},
+       "",
+       "Error opening 'nothere.tarif'\nEXIT!\n",
+       255},
       {{"--tariff", "bad.tarif"},
        "",
        "bad.tarif:2:1: unbekanntes Wort 'perod', gemeint 'period'?\n"
@@ -397,8 +401,10 @@ TEST(Tariff, ShowTariffAndTheStops) {
        "bad.tarif:3:26: W\xC3\xA4hrung erwartet (DM oder EUR)\n"
        "bad.tarif:4:8: kein g\xC3\xBCltiges Datum '31.02.1999'\n",
        1},
-      {{"--csv", "--summary", "--tariff"}, "",
-       "Die Optionen --csv und --summary schlie\xC3\x9F" "en einander aus\n",
+      {{"--csv", "--summary", "--tariff"},
+       "",
+       "Die Optionen --csv und --summary schlie\xC3\x9F"
+       "en einander aus\n",
        1},
   };
   const RunResult help = kalvor_test::run_kalvor(dir.path(), {"--help"});

@@ -52,8 +52,8 @@ const OpenMode& find_mode(const char* mode) {
 constexpr bool is_kept(unsigned char c) { return c - 0x20u < 0x60u; }
 
 // The line of `format` with `length` bytes of `text`, then "EXIT!".
-void write_with_exit_line(std::FILE* messages, const char* format,
-                          int length, const char* text) {
+void write_with_exit_line(std::FILE* messages, const char* format, int length,
+                          const char* text) {
   std::array<char, 8 * 1024> line;
   const int written =
       std::snprintf(line.data(), line.size(), format, length, text);
@@ -178,12 +178,12 @@ void write_open_failure(const Output& messages, const char* name) {
   const std::string_view shown =
       shown_name(name, messages.encoding == Encoding::kUtf8);
   write_with_exit_line(messages.file, "Error opening '%.*s'\n",
-             static_cast<int>(shown.size()), shown.data());
+                       static_cast<int>(shown.size()), shown.data());
 }
 
 void fatal_exit(const char* message, std::FILE* messages) {
-  write_with_exit_line(messages, "%.*s\n", static_cast<int>(std::strlen(message)),
-             message);
+  write_with_exit_line(messages, "%.*s\n",
+                       static_cast<int>(std::strlen(message)), message);
   exit_program(255);
 }
 

@@ -203,8 +203,9 @@ void write_path_hints(const Output& out, int count,
         shown_name(argument, out.encoding == Encoding::kUtf8);
     write_text(out, "Hinweis: '");
     write_bytes(out, shown.data(), shown.size());
-    write_text(out, "' gibt es nicht und gilt als Schalter; ein Pfad geht so: "
-                    "kalvor -- ");
+    write_text(out,
+               "' gibt es nicht und gilt als Schalter; ein Pfad geht so: "
+               "kalvor -- ");
     write_bytes(out, shown.data(), shown.size());
     write_text(out, "\n");
   }

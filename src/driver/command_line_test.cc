@@ -178,13 +178,15 @@ TEST(ReadLongOptions, TheFirstArgumentRefusedAndTheOptionMeant) {
       // Switches and names, and what follows "--" or a --tariff.
       {{"--", "--farbe", "-euro"}, nullptr, ""},
       {{"-dated", "-dated=1", "-list", "-Euro", "-", "-i--x", "/euro"},
-       nullptr, ""},
+       nullptr,
+       ""},
       {{"--tariff", "-euro", "--tariff=--x", "--tariff="}, nullptr, ""},
       {{"--tariff", "--euros"}, "--euros", "--euro"},
       {{"--utf8", "--cp437", "--csv", "--summary", "--holidays", "--dated",
         "--html", "--euro", "--show-tariff", "--tariff-template", "--help",
         "--version", "--tariff", "a", "--tariff=b"},
-       nullptr, ""},
+       nullptr,
+       ""},
   };
   for (const auto& c : cases) {
     std::string label;
@@ -209,7 +211,9 @@ TEST(ReadLongOptions, TheArgumentAfterTariff) {
     bool without_file;
     Outcome info;
   } cases[] = {
-      {{"--tariff", "a.tarif", "--tariff=b.tarif"}, "a.tarif b.tarif ", false,
+      {{"--tariff", "a.tarif", "--tariff=b.tarif"},
+       "a.tarif b.tarif ",
+       false,
        Outcome::kRun},
       {{"--tariff", "-x", "--tariff", "/l"}, "-x /l ", false, Outcome::kRun},
       {{"--tariff", "--help"}, "", true, Outcome::kHelp},

@@ -27,9 +27,8 @@ bool is_there(Stream& probe, const char* name) {
 
 }  // namespace
 
-void write_missing_file_hint(const Output& out, Stream& probe,
-                             const char* name, InputFile input,
-                             TerminalKind kind) {
+void write_missing_file_hint(const Output& out, Stream& probe, const char* name,
+                             InputFile input, TerminalKind kind) {
   std::array<char, kMaxProbedName> with_text;
   const std::size_t length = std::strlen(name);
   if (length + kText.size() < with_text.size()) {

@@ -24,9 +24,8 @@ enum class InputFile : std::uint8_t {
 // read), which could not be opened; nothing when none applies. The files
 // that the hints name are looked for with `probe`, a stream that is not
 // open, as every name is found: regardless of ASCII letter case.
-void write_missing_file_hint(const Output& out, Stream& probe,
-                             const char* name, InputFile input,
-                             TerminalKind kind);
+void write_missing_file_hint(const Output& out, Stream& probe, const char* name,
+                             InputFile input, TerminalKind kind);
 
 // Writes the hint after "Kein Terminalprogramm definiert!" to `out`.
 void write_program_hint(const Output& out);

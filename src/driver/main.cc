@@ -47,9 +47,10 @@ constexpr const char* kUsage =
     "  /dtt.mm.jj-tt.mm.jj  Einheiten vom ersten bis zum letzten Tag "
     "z\x84hlen\n"
     "  -l, -i, -d...        wie /l, /i, /d...\n"
-    "  --                   alle folgenden Argumente sind Dateinamen\n"
-    "                       (f\x81r absolute Pfade: kalvor -- "
-    "/pfad/telix.use)\n"
+    "  --                   alle folgenden Argumente sind Dateinamen; davor "
+    "ist\n"
+    "                       ein Pfad mit / nur ein Name, wenn es ihn gibt\n"
+    "                       (sicher: kalvor -- /pfad/telix.use)\n"
     "  --utf8               alle Ausgaben in UTF-8 statt Codepage 437, wie\n"
     "                       von selbst auf einem Terminal in UTF-8\n"
     "  --cp437              alle Ausgaben in Codepage 437, auch auf einem\n"
@@ -90,11 +91,12 @@ constexpr const char* kUsage =
     "  telix.use, tm.use    Protokoll, wenn kein anderes genannt ist\n"
     "\n"
     "R\x81"
-    "ckgabewerte: 0 fertig; 1 kein Terminalprogramm, Zeitraum falsch,\n"
-    "Dateiname zu lang, --csv mit --summary oder --html, --cp437 mit --utf8,\n"
-    "--tariff-template mit anderen Argumenten oder ein Fehler in einer\n"
-    "Tarifdatei; 255 Datei nicht zu \x94"
-    "ffnen oder Ausgabe nicht zu schreiben.\n";
+    "ckgabewerte: 0 fertig; 1 unbekannte Option, kein Terminalprogramm,\n"
+    "Zeitraum falsch, Dateiname zu lang, --csv mit --summary oder --html,\n"
+    "--cp437 mit --utf8, --tariff-template mit anderen Argumenten oder ein\n"
+    "Fehler in einer Tarifdatei; 255 Datei nicht zu \x94"
+    "ffnen oder Ausgabe nicht\n"
+    "zu schreiben.\n";
 
 // The tariff files of a run: their tables and faults, and room for the
 // bytes of one file at a time.
@@ -122,8 +124,7 @@ void open_input(Inputs& inputs, const char* name, const char* mode,
   write_open_failure(messages, name);
   // After the message, where a terminal shows both.
   flush_stream(stdout);
-  write_missing_file_hint(inputs.hints, inputs.file, name, input,
-                          inputs.kind);
+  write_missing_file_hint(inputs.hints, inputs.file, name, input, inputs.kind);
   write_path_hints(inputs.hints, inputs.count, inputs.arguments);
   exit_program(255);
 }
@@ -171,8 +172,8 @@ void show_tariffs(const LongOptions& options, TariffRun& run, Inputs& inputs,
   write_bytes(out, builtin.data(), builtin.size());
   for (std::size_t i = 0; i < options.tariff_file_count; ++i) {
     const char* name = options.tariff_files[i];
-    const std::size_t length = read_whole(inputs, name, run.text.data(),
-                                          run.text.size(), errors);
+    const std::size_t length =
+        read_whole(inputs, name, run.text.data(), run.text.size(), errors);
     write_bytes(out, "; ", 2);
     write_bytes(out, name, std::string_view(name).size());
     write_bytes(out, "\n", 1);
@@ -465,8 +466,7 @@ int run(int count, const char* const* arguments,
     give_carriers(directory, zones, carrier_table(tariffs.tables));
   }
   open_input(inputs, names.usage_log_name.data(), "rt",
-             command.log_named ? InputFile::kNamed : InputFile::kLog,
-             messages);
+             command.log_named ? InputFile::kNamed : InputFile::kLog, messages);
 
   const bool listing = command.switches.list != 0;
   Scanning run{file, kind, {}, directory, stats, out, messages};
@@ -490,7 +490,8 @@ int run(int count, const char* const* arguments,
   // The hints after the output, where a terminal shows both.
   flush_output(standard_output);
   flush_stream(stdout);
-  write_log_hint(hints, hint_for_log(file.head(), file.beyond_head(), run.found),
+  write_log_hint(hints,
+                 hint_for_log(file.head(), file.beyond_head(), run.found),
                  names.usage_log_name.data(), kind, run.found.other);
   write_path_hints(hints, count, arguments);
   return 0;
