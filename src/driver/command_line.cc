@@ -34,8 +34,9 @@ bool is_tariff_file(int count, const char* const* arguments, int index) {
          !std::string_view(arguments[index]).starts_with("--");
 }
 
-// Whether the switch `argument` is a path: it begins with "/", and names a
-// file or folder when it has another "/" after its first character.
+// What `argument`, which begins with "/" or "-", is: a path as
+// slash_argument finds it when it begins with "/" and has another "/" after
+// its first character, and a switch otherwise.
 SlashArgument path_of_switch(const char* argument) {
   if (argument[0] != '/' || std::strchr(argument + 1, '/') == nullptr) {
     return SlashArgument::kSwitch;

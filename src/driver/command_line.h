@@ -79,8 +79,8 @@ struct LongOptions {
   std::size_t tariff_file_count = 0;
   bool tariff_without_file = false;
   bool tariff_files_over = false;
-  // The first argument refused as no long option (unknown_option), nullptr
-  // when there is none.
+  // The first argument refused as no long option (is_unknown_option),
+  // nullptr when there is none.
   const char* unknown = nullptr;
 };
 
@@ -113,8 +113,8 @@ inline constexpr LongOption kLongOptions[] = {
 // begins with "--" and one more character and is none of kLongOptions nor
 // "--tariff=FILE" (letter case counts); or it is one dash and the name of a
 // long option other than --dated, compared on its part before any "="
-// ("-euro", "-tariff=FILE"). Every other argument that begins with "-" or
-// "/" is a switch.
+// ("-euro", "-tariff=FILE"). Every other argument that begins with "-" is
+// a switch, as "-dated" is /d.
 bool is_unknown_option(std::string_view argument);
 
 // The long option meant by the refused `argument`: the only one whose name
