@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/command_line.h"
 #include "gtest/gtest.h"
 #include "test_util.h"
 
@@ -45,6 +46,9 @@ TEST(Completion, SwitchesOptionsAndFileNames) {
       {{"--tariff-"}, "--tariff-template\n"},
       {{"--tariff-template", "--tariff", "t"}, "telix.use\ntm.use\n"},
       {{"--tariff", "-o"}, "-odd.use\n"},
+      {{"--tariff", "--d"}, "--dated\n"},
+      {{dir.path("te")}, dir.path("telix.use") + "\n"},
+      {{"/l", dir.path("t")}, dir.path("telix.use\n") + dir.path("tm.use\n")},
       {{"/l", "--tariff", "t"}, "telix.use\ntm.use\n"},
       {{"/i", "--d"}, "--dated\n"},
       {{"/l", "--c"}, "--cp437\n--csv\n"},
@@ -56,6 +60,17 @@ TEST(Completion, SwitchesOptionsAndFileNames) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(complete(dir, c.words), c.offered) << c.words.back();
+  }
+}
+
+// Every long option that the program reads is offered.
+TEST(Completion, EveryLongOption) {
+  TempDir dir;
+  const std::string offered = "\n" + complete(dir, {"--"});
+  for (const kalvor::LongOption& option : kalvor::kLongOptions) {
+    EXPECT_NE(offered.find("\n" + std::string(option.name) + "\n"),
+              std::string::npos)
+        << option.name;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/command_line.h"
 #include "fon_writer.h"
 #include "gtest/gtest.h"
 #include "test_util.h"
@@ -96,6 +97,196 @@ TEST(EndToEnd, StopsAndMessages) {
              "Error opening 'tm.use'\nEXIT!\n", 255, "no Telemate log");
 }
 
+// An argument before "--" that looks like a long option and is none is
+// refused, named with the one option it is near, before any file is read.
+TEST(EndToEnd, UnknownLongOptions) {
+  TempDir empty;
+  TempDir dir;
+  write_road_of_one_call(dir, "kalvor.cfg", "telix.fon", "telix.use");
+  const RunOptions on_13_may = at("1995-05-13 10:00:00");
+  const std::string listed =
+      kalvor_test::run_kalvor(dir.path(), {"/l"}, on_13_may).out;
+  const std::string plain =
+      kalvor_test::run_kalvor(dir.path(), {}, on_13_may).out;
+  const struct {
+    std::string dir;
+    std::vector<std::string> args;
+    std::string out;
+    std::string err;
+    int code;
+  } cases[] = {
+      {empty.path(),
+       {"--tarif=meine.tarif"},
+       "",
+       "Unbekannte Option '--tarif=meine.tarif', gemeint '--tariff'?\n",
+       1},
+      {empty.path(),
+       {"--datd"},
+       "",
+       "Unbekannte Option '--datd', gemeint '--dated'?\n",
+       1},
+      {empty.path(),
+       {"/l", "--holiday"},
+       "",
+       "Unbekannte Option '--holiday', gemeint '--holidays'?\n",
+       1},
+      {empty.path(),
+       {"--euros"},
+       "",
+       "Unbekannte Option '--euros', gemeint '--euro'?\n",
+       1},
+      {empty.path(),
+       {"--Dated"},
+       "",
+       "Unbekannte Option '--Dated', gemeint '--dated'?\n",
+       1},
+      {empty.path(),
+       {"--dated=1"},
+       "",
+       "Unbekannte Option '--dated=1', gemeint '--dated'?\n",
+       1},
+      {empty.path(),
+       {"--SHOW-TARIF"},
+       "",
+       "Unbekannte Option '--SHOW-TARIF', gemeint '--show-tariff'?\n",
+       1},
+      {empty.path(), {"--farbe"}, "", "Unbekannte Option '--farbe'\n", 1},
+      // "hel" is two edits from --html as well as one from --help.
+      {empty.path(), {"--hel"}, "", "Unbekannte Option '--hel'\n", 1},
+      {empty.path(),
+       {"--gr\xC3\xB6\xC3\x9F"
+        "e=1"},
+       "",
+       "Unbekannte Option '--gr\xC3\xB6\xC3\x9F"
+       "e=1'\n",
+       1},
+      {empty.path(), {"---"}, "", "Unbekannte Option '---'\n", 1},
+      // One dash and a long option's name, but -dated, which is /d.
+      {empty.path(),
+       {"-euro"},
+       "",
+       "Unbekannte Option '-euro', gemeint '--euro'?\n",
+       1},
+      {empty.path(),
+       {"-tariff=firsttel.tarif"},
+       "",
+       "Unbekannte Option '-tariff=firsttel.tarif', gemeint '--tariff'?\n",
+       1},
+      {empty.path(),
+       {"-help"},
+       "",
+       "Unbekannte Option '-help', gemeint '--help'?\n",
+       1},
+      {dir.path(),
+       {"-dated"},
+       "Zeitraum Option in der Form /dtt.mm.jj-tt.mm.jj\n",
+       "",
+       1},
+      {dir.path(), {"-list", "-Euro", "-i-x", "/euro"}, listed, "", 0},
+      // The first one refused is named, before every other check; --help
+      // and --version come first.
+      {empty.path(),
+       {"--csv", "--summary", "--farbe", "--datd"},
+       "",
+       "Unbekannte Option '--farbe'\n",
+       1},
+      {empty.path(),
+       {"--cp437", "--utf8", "-csv"},
+       "",
+       "Unbekannte Option '-csv', gemeint '--csv'?\n",
+       1},
+      {empty.path(),
+       {"--farbe", "--version"},
+       "kalvor " KALVOR_VERSION "\n",
+       "",
+       0},
+      // After "--" every argument is a name.
+      {dir.path(),
+       {"--", "--farbe"},
+       "Error opening '--farbe'\nEXIT!\n",
+       "",
+       255},
+      {dir.path(), {"--", "-"}, "Error opening '-'\nEXIT!\n", "", 255},
+      {dir.path(), {"-", "--"}, plain, "", 0},
+  };
+  for (const auto& c : cases) {
+    const RunResult result = kalvor_test::run_kalvor(c.dir, c.args, on_13_may);
+    const std::string label = kalvor_test::kalvor_command(c.args);
+    EXPECT_EQ(result.out, c.out) << label << "\n" << hex_dump(result.out);
+    EXPECT_EQ(result.err, c.err) << label << "\n" << hex_dump(result.err);
+    EXPECT_EQ(result.exit_code, c.code) << label;
+  }
+}
+
+// On Linux and under node an argument before "--" that begins with "/" and
+// has another "/" is the log's name when it names a file or folder, as stat
+// sees it; one that names nothing is the switch it was, with a hint.
+TEST(EndToEnd, APathBeforeTheDoubleDash) {
+  if (kalvor_test::runs_on(kalvor_test::Platform::kWindows)) {
+    GTEST_SKIP() << "on Windows \"/\" begins a switch";
+  }
+  TempDir dir;
+  write_road_of_one_call(dir, "kalvor.cfg", "telix.fon", "telix.use");
+  TempDir elsewhere;
+  elsewhere.write("empty.use", "");
+  std::filesystem::create_symlink(elsewhere.path("empty.use"),
+                                  elsewhere.path("link.use"));
+  const RunOptions on_13_may = at("1995-05-13 10:00:00");
+  const auto run = [&](const std::vector<std::string>& args) {
+    return kalvor_test::run_kalvor(dir.path(), args, on_13_may);
+  };
+  const std::string road = run({}).out;
+  const std::string empty = run({"--", elsewhere.path("empty.use")}).out;
+  const std::string range = run({"-d01.05.95-31.05.95"}).out;
+  const auto hint = [](const std::string& path) {
+    return "Hinweis: '" + path +
+           "' gibt es nicht und gilt als Schalter; ein Pfad geht so: kalvor "
+           "-- " +
+           path + "\n";
+  };
+  const std::string missing = elsewhere.path("nothere.use");
+  const std::string other_case = elsewhere.path("EMPTY.USE");
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+    std::string err;
+    int code;
+  } cases[] = {
+      {{elsewhere.path("empty.use")}, empty, "", 0},
+      {{elsewhere.path("link.use"), "/i"}, empty, "", 0},
+      {{elsewhere.path()},
+       "Error opening '" + elsewhere.path() + "'\nEXIT!\n",
+       "",
+       255},
+      {{missing}, road, hint(missing), 0},
+      {{other_case, "/i/x", "/l"},
+       run({"/l"}).out,
+       hint(other_case) + hint("/i/x"),
+       0},
+      {{"/d01/05/95-31/05/95"}, range, "", 0},
+      {{"/l", "/i", "/d01.05.95-31.05.95"},
+       run({"-l", "-i", "-d01.05.95-31.05.95"}).out,
+       "",
+       0},
+      {{"--tariff", missing, "--", "nothere.use"},
+       "Error opening '" + missing + "'\nEXIT!\n",
+       "",
+       255},
+      {{missing, "--", "nothere.use"},
+       "Error opening 'nothere.use'\nEXIT!\n",
+       hint(missing),
+       255},
+      {{"--", missing}, "Error opening '" + missing + "'\nEXIT!\n", "", 255},
+  };
+  for (const auto& c : cases) {
+    const RunResult result = run(c.args);
+    const std::string label = kalvor_test::kalvor_command(c.args);
+    EXPECT_EQ(result.out, c.out) << label << "\n" << hex_dump(result.out);
+    EXPECT_EQ(result.err, c.err) << label << "\n" << hex_dump(result.err);
+    EXPECT_EQ(result.exit_code, c.code) << label;
+  }
+}
+
 TEST(EndToEnd, DosNamesInAnyLetterCase) {
   TempDir dir;
   write_road_of_one_call(dir, "KALVOR.CFG", "TELIX.FON", "Telix.Use");
@@ -138,6 +329,15 @@ TEST(EndToEnd, HelpVersionAndNamesAfterTheDoubleDash) {
       << help.out;
   EXPECT_NE(help.out.find("keine Meldung f\x81r Namen"), std::string::npos);
   EXPECT_EQ(help.exit_code, 0);
+  // Every long option that the program reads is explained on a line of
+  // its own, with any other.
+  for (const kalvor::LongOption& option : kalvor::kLongOptions) {
+    const std::string name(option.name);
+    EXPECT_TRUE(help.out.find("\n  " + name + " ") != std::string::npos ||
+                help.out.find("\n  " + name + ", ") != std::string::npos ||
+                help.out.find(", " + name + " ") != std::string::npos)
+        << name;
+  }
   expect_run(kalvor_test::run_kalvor(empty.path(), {"--version", "--help"}),
              "kalvor " KALVOR_VERSION "\n", 0, "version");
   expect_run(kalvor_test::run_kalvor(empty.path(), {"--", "--help"}),
@@ -161,10 +361,16 @@ TEST(EndToEnd, HelpVersionAndNamesAfterTheDoubleDash) {
       dir.path(), {"/l", "--", elsewhere.path("may.use")});
   EXPECT_EQ(absolute.out.substr(0, kRoadLine.size() + 1), kRoadLine + "\n");
   EXPECT_EQ(absolute.exit_code, 0);
-  expect_run(
-      kalvor_test::run_kalvor(dir.path(), {"/l", elsewhere.path("may.use")}),
-      "Error opening 'telix.use'\nEXIT!\n", 255,
-      "an absolute path without -- is a switch");
+  // A path that exists is a name without "--" too, except on Windows, where
+  // "/" begins a switch.
+  const RunResult path =
+      kalvor_test::run_kalvor(dir.path(), {"/l", elsewhere.path("may.use")});
+  if (kalvor_test::runs_on(kalvor_test::Platform::kWindows)) {
+    expect_run(path, "Error opening 'telix.use'\nEXIT!\n", 255,
+               "an absolute path without -- is a switch");
+  } else {
+    expect_run(path, absolute.out, 0, "an absolute path is the log's name");
+  }
 
   if (kalvor_test::runs_on(kalvor_test::Platform::kWasm)) {
     GTEST_SKIP() << "node's file system reads no pipe given by its name";

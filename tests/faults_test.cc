@@ -9,6 +9,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fon_writer.h"
@@ -190,6 +191,165 @@ TEST(Faults, BrokenAndEmptyFiles) {
       EXPECT_EQ(result.out, c.out) << c.label << "\n" << hex_dump(result.out);
     }
     EXPECT_EQ(result.exit_code, c.exit_code) << c.label;
+  }
+}
+
+// After "Error opening", whatever the cause, and after "Kein
+// Terminalprogramm definiert!" the first hint that applies goes to standard
+// error: a name that Windows saved with ".txt", what kalvor.cfg is, the
+// files of the other terminal program; the message stays as it is.
+TEST(Faults, AMissingFileGetsAHint) {
+  const std::string cfg_hint = kalvor_test::configuration_hint();
+  const std::string other_fon =
+      "Hinweis: #TERMPROG TELIX liest telix.fon und telix.use; hier gibt es "
+      "tm.fon\n";
+  // A path that names nothing is a switch; on Windows "/" begins one anyway.
+  const std::string path_hint =
+      kalvor_test::runs_on(kalvor_test::Platform::kWindows)
+          ? ""
+          : "Hinweis: '/nirgends/telix.use' gibt es nicht und gilt als "
+            "Schalter; ein Pfad geht so: kalvor -- /nirgends/telix.use\n";
+  const struct {
+    const char* label;
+    std::vector<std::string> remove;  // files of the run taken away
+    std::vector<std::pair<std::string, std::string>> write;  // name, content
+    std::vector<std::string> args;
+    std::string out;
+    std::string err;
+    int code;
+  } cases[] = {
+      {"no kalvor.cfg",
+       {"kalvor.cfg"},
+       {},
+       {},
+       "Error opening 'kalvor.cfg'\nEXIT!\n",
+       cfg_hint,
+       255},
+      {"kalvor.cfg saved as text",
+       {"kalvor.cfg"},
+       {{"KALVOR.CFG.TXT", kConfig}},
+       {},
+       "Error opening 'kalvor.cfg'\nEXIT!\n",
+       "Hinweis: es gibt 'kalvor.cfg.txt'; Windows hat '.txt' angeh\x84ngt\n",
+       255},
+      {"a folder for kalvor.cfg",
+       {"kalvor.cfg"},
+       {{"kalvor.cfg/x", ""}},
+       {},
+       "Error opening 'kalvor.cfg'\nEXIT!\n",
+       cfg_hint,
+       255},
+      {"the path hints after it",
+       {"kalvor.cfg"},
+       {},
+       {"/nirgends/telix.use", "/l"},
+       "Error opening 'kalvor.cfg'\nEXIT!\n",
+       cfg_hint + path_hint,
+       255},
+      {"Telemate's directory",
+       {"telix.fon"},
+       {{"tm.fon", ""}},
+       {},
+       "Error opening 'telix.fon'\nEXIT!\n",
+       other_fon,
+       255},
+      {"Telemate's directory for a folder",
+       {"telix.fon"},
+       {{"telix.fon/x", ""}, {"TM.FON", ""}},
+       {},
+       "Error opening 'telix.fon'\nEXIT!\n",
+       other_fon,
+       255},
+      {"the text before the other directory",
+       {"telix.fon"},
+       {{"tm.fon", ""}, {"telix.fon.txt", ""}},
+       {},
+       "Error opening 'telix.fon'\nEXIT!\n",
+       "Hinweis: es gibt 'telix.fon.txt'; Windows hat '.txt' angeh\x84ngt\n",
+       255},
+      {"no other directory",
+       {"telix.fon"},
+       {{"tm.use", ""}},
+       {},
+       "Error opening 'telix.fon'\nEXIT!\n",
+       "",
+       255},
+      {"Telix's log",
+       {"telix.use"},
+       {{"kalvor.cfg", "#TERMPROG\ntelemate\n"},
+        {"tm.fon", ""},
+        {"telix.use", kLog}},
+       {},
+       "Error opening 'tm.use'\nEXIT!\n",
+       "Hinweis: #TERMPROG TELEMATE liest tm.fon und tm.use; hier gibt es "
+       "telix.use\n",
+       255},
+      {"Telemate's log",
+       {"telix.use"},
+       {{"kalvor.cfg", "#TERMPROG\nTelixDeutsch\n"}, {"tm.use", ""}},
+       {},
+       "Error opening 'telix.use'\nEXIT!\n",
+       "Hinweis: #TERMPROG TELIXDEUTSCH liest telix.fon und telix.use; hier "
+       "gibt es tm.use\n",
+       255},
+      {"a named log",
+       {"telix.use"},
+       {{"tm.use", ""}},
+       {"other.use"},
+       "Error opening 'other.use'\nEXIT!\n",
+       "",
+       255},
+      {"a named log saved as text",
+       {},
+       {{"other.use.txt", ""}},
+       {"--", "other.use"},
+       "Error opening 'other.use'\nEXIT!\n",
+       "Hinweis: es gibt 'other.use.txt'; Windows hat '.txt' angeh\x84ngt\n",
+       255},
+      {"a tariff file saved as text",
+       {},
+       {{"meine.tarif.txt", ""}},
+       {"--tariff", "meine.tarif"},
+       "Error opening 'meine.tarif'\nEXIT!\n",
+       "Hinweis: es gibt 'meine.tarif.txt'; Windows hat '.txt' angeh\x84ngt\n",
+       255},
+      {"no #TERMPROG",
+       {},
+       {{"kalvor.cfg", "#ZONE1\n0703\n"}},
+       {},
+       "Kein Terminalprogramm definiert!\n",
+       kalvor_test::kProgramHint,
+       1},
+      {"a name on its line",
+       {},
+       {{"kalvor.cfg", "#TERMPROG TELIX\n"}},
+       {},
+       "Kein Terminalprogramm definiert!\n",
+       kalvor_test::kProgramHint,
+       1},
+      {"an unknown name",
+       {},
+       {{"kalvor.cfg", "#TERMPROG\nTELIXX\n"}},
+       {"--csv"},
+       "",
+       "Kein Terminalprogramm definiert!\n" + kalvor_test::kProgramHint,
+       1},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    write_run(dir);
+    for (const std::string& name : c.remove) {
+      std::filesystem::remove(dir.path(name));
+    }
+    for (const auto& [name, content] : c.write) {
+      std::filesystem::create_directories(
+          std::filesystem::path(dir.path(name)).parent_path());
+      dir.write(name, content);
+    }
+    const RunResult result = kalvor_test::run_kalvor(dir.path(), c.args);
+    EXPECT_EQ(result.out, c.out) << c.label << "\n" << hex_dump(result.out);
+    EXPECT_EQ(result.err, c.err) << c.label << "\n" << hex_dump(result.err);
+    EXPECT_EQ(result.exit_code, c.code) << c.label;
   }
 }
 

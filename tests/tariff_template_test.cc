@@ -99,20 +99,28 @@ TEST(TariffTemplate, StandsAlone) {
   } cases[] = {
       {{"--tariff-template", "--help"}, help.out, "", 0},
       {{"/l", "--tariff-template", "/?"}, help.out, "", 0},
-      {{"--tariff-template", "--version"}, "kalvor " KALVOR_VERSION "\n", "", 0},
+      {{"--tariff-template", "--version"},
+       "kalvor " KALVOR_VERSION "\n",
+       "",
+       0},
       {{"--tariff-template", "--tariff-template"}, alone.out, "", 0},
       {{"--tariff-template", "--summary", "--csv"},
        "",
-       "Die Optionen --csv und --summary schlie\xC3\x9F" "en einander aus\n",
+       "Die Optionen --csv und --summary schlie\xC3\x9F"
+       "en einander aus\n",
        1},
       {{"--html", "--tariff-template", "--csv"},
        "",
-       "Die Optionen --csv und --html schlie\xC3\x9F" "en einander aus\n",
+       "Die Optionen --csv und --html schlie\xC3\x9F"
+       "en einander aus\n",
        1},
       {{"--tariff-template", "/l"}, "", excluding("/l"), 1},
       {{"--tariff-template", "--utf8", "/l"}, "", excluding("--utf8"), 1},
       {{"--tariff-template", "--csv"}, "", excluding("--csv"), 1},
-      {{"--tariff-template", "--show-tariff"}, "", excluding("--show-tariff"), 1},
+      {{"--tariff-template", "--show-tariff"},
+       "",
+       excluding("--show-tariff"),
+       1},
       {{"--tariff-template", "--tariff"}, "", excluding("--tariff"), 1},
       {{"--tariff-template", "--tariff=x.tarif"},
        "",
@@ -123,17 +131,17 @@ TEST(TariffTemplate, StandsAlone) {
        "",
        excluding("M\xC3\xBCll.use"),
        1},
+      // An unknown option is named before the template's message.
       {{"--tariff-template", "--tariff-templat"},
        "",
-       excluding("--tariff-templat"),
+       "Unbekannte Option '--tariff-templat', gemeint '--tariff-template'?\n",
        1},
-      // After "--" a name, after "--tariff" a tariff file's.
-      {{"--", "--tariff-template"}, "Error opening 'kalvor.cfg'\nEXIT!\n", "",
+      // After "--" a name; after "--tariff" an option, as it begins with "--".
+      {{"--", "--tariff-template"},
+       "Error opening 'kalvor.cfg'\nEXIT!\n",
+       kalvor_test::configuration_hint(),
        255},
-      {{"--tariff", "--tariff-template"},
-       "Error opening '--tariff-template'\nEXIT!\n",
-       "",
-       255},
+      {{"--tariff", "--tariff-template"}, "", excluding("--tariff"), 1},
   };
   for (const auto& c : cases) {
     const RunResult result = kalvor_test::run_kalvor(empty.path(), c.args);

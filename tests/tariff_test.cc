@@ -430,12 +430,27 @@ TEST(Tariff, ShowTariffAndTheStops) {
       {{"--tariff"}, "", "--tariff ohne Datei\n", 1},
       {{"--tariff", "--", "x.use"}, "", "--tariff ohne Datei\n", 1},
       {{"--tariff="}, "", "--tariff ohne Datei\n", 1},
-      // The argument after --tariff is the file's name, whatever it is.
-      {{"--tariff", "--help"}, "Error opening '--help'\nEXIT!\n", "", 255},
-      {{"--tariff=nothere.tarif"}, "Error opening 'nothere.tarif'\nEXIT!\n",
-       "", 255},
-      {{"--show-tariff", "--tariff", "nothere.tarif"}, "",
-       "Error opening 'nothere.tarif'\nEXIT!\n", 255},
+      // The argument after --tariff is the file's name, unless it begins
+      // with "--": then it is an option, known or not.
+      {{"--tariff", "--dated"}, "", "--tariff ohne Datei\n", 1},
+      {{"--tariff", "--datd", "--farbe"},
+       "",
+       "Unbekannte Option '--datd', gemeint '--dated'?\n",
+       1},
+      {{"--tariff", "-x.tarif"}, "Error opening '-x.tarif'\nEXIT!\n", "", 255},
+      {{"--tariff=./--x"}, "Error opening './--x'\nEXIT!\n", "", 255},
+      {{"-tariff=firsttel.tarif"},
+       "",
+       "Unbekannte Option '-tariff=firsttel.tarif', gemeint '--tariff'?\n",
+       1},
+      {{"--tariff=nothere.tarif"},
+       "Error opening 'nothere.tarif'\nEXIT!\n",
+       "",
+       255},
+      {{"--show-tariff", "--tariff", "nothere.tarif"},
+       "",
+       "Error opening 'nothere.tarif'\nEXIT!\n",
+       255},
       {{"--tariff", "bad.tarif"},
        "",
        "bad.tarif:2:1: unbekanntes Wort 'perod', gemeint 'period'?\n"
@@ -448,10 +463,17 @@ TEST(Tariff, ShowTariffAndTheStops) {
        "bad.tarif:3:26: W\xC3\xA4hrung erwartet (DM oder EUR)\n"
        "bad.tarif:4:8: kein g\xC3\xBCltiges Datum '31.02.1999'\n",
        1},
-      {{"--csv", "--summary", "--tariff"}, "",
-       "Die Optionen --csv und --summary schlie\xC3\x9F" "en einander aus\n",
+      {{"--csv", "--summary", "--tariff"},
+       "",
+       "Die Optionen --csv und --summary schlie\xC3\x9F"
+       "en einander aus\n",
        1},
   };
+  const RunResult help = kalvor_test::run_kalvor(dir.path(), {"--help"});
+  const RunResult tariff_help =
+      kalvor_test::run_kalvor(dir.path(), {"--tariff", "--help"});
+  EXPECT_EQ(tariff_help.out, help.out);
+  EXPECT_EQ(tariff_help.exit_code, 0);
   for (const auto& stop : stops) {
     const RunResult result = kalvor_test::run_kalvor(dir.path(), stop.args);
     const std::string label = kalvor_test::kalvor_command(stop.args);

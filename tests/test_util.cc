@@ -240,6 +240,15 @@ std::string report(const std::vector<std::string>& months,
   return text + "\n" + lines(rest);
 }
 
+std::string configuration_hint() {
+  return std::string(
+             "Hinweis: kalvor.cfg nennt das Terminalprogramm und die "
+             "Vorwahlen der Zonen; ") +
+         (runs_on(Platform::kWindows) ? "siehe LIESMICH und beispiele\\telix"
+                                      : "siehe man kalvor, FILES") +
+         "\n";
+}
+
 std::string empty_report() {
   return report(
       std::vector<std::string>(12, kZero),

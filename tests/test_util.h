@@ -186,6 +186,13 @@ void write_dialect_run(const TempDir& dir, const std::string& dialect,
                        const std::vector<fonwrite::Station>& stations,
                        const std::vector<Call>& calls);
 
+// The hint after "Error opening 'kalvor.cfg'" as the program under test
+// writes it, and the one after "Kein Terminalprogramm definiert!".
+std::string configuration_hint();
+inline const std::string kProgramHint =
+    "Hinweis: unter einer Zeile #TERMPROG steht allein TELIX, TELIXDEUTSCH "
+    "oder TELEMATE\n";
+
 // Offset, hex and printable bytes, 16 a line.
 std::string hex_dump(const std::string& bytes);
 

@@ -16,6 +16,7 @@
 #include "charging/tariff_lexer.h"
 #include "charging/tariff_reader.h"
 #include "common/calendar.h"
+#include "common/text.h"
 
 namespace kalvor {
 

@@ -10,8 +10,6 @@ namespace kalvor {
 
 namespace {
 
-constexpr int as_distance(std::size_t n) { return static_cast<int>(n); }
-
 using Kept = std::array<TariffMessage, TariffMessages::kShown>;
 
 // The end checks of a block are made after the lines in it, so a message
@@ -88,31 +86,6 @@ void write_tariff_messages(const TariffMessages& messages, const Output& out) {
                messages.warning_count, "weitere Warnung", "weitere Warnungen",
                out);
   }
-}
-
-int edit_distance(std::string_view a, std::string_view b) {
-  const int gap = as_distance(a.size()) - as_distance(b.size());
-  if (a.size() > kMaxEditedWord || b.size() > kMaxEditedWord) {
-    return std::max(gap < 0 ? -gap : gap, 3);
-  }
-  // d[i][j]: the edits that make the first i bytes of a into the first j of b.
-  std::array<std::array<int, kMaxEditedWord + 1>, kMaxEditedWord + 1> d{};
-  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = as_distance(i);
-  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = as_distance(j);
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const char x = ascii_lower(a[i - 1]);
-      const char y = ascii_lower(b[j - 1]);
-      int best = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1,
-                           d[i - 1][j - 1] + (x == y ? 0 : 1)});
-      if (i > 1 && j > 1 && x == ascii_lower(b[j - 2]) &&
-          ascii_lower(a[i - 2]) == y) {
-        best = std::min(best, d[i - 2][j - 2] + 1);
-      }
-      d[i][j] = best;
-    }
-  }
-  return d[a.size()][b.size()];
 }
 
 }  // namespace kalvor

@@ -58,13 +58,6 @@ void keep_warning(TariffMessages& messages, const TariffMessage& message);
 // names go out as they stand, the messages in `out`'s encoding.
 void write_tariff_messages(const TariffMessages& messages, const Output& out);
 
-// The number of edits that make `a` into `b`, letter case ignored: a byte
-// inserted, deleted or changed, or two neighbours swapped, no part edited
-// twice (the optimal string alignment). Words longer than kMaxEditedWord
-// bytes are only known to be more than 2 apart when their lengths are.
-inline constexpr std::size_t kMaxEditedWord = 16;
-int edit_distance(std::string_view a, std::string_view b);
-
 }  // namespace kalvor
 
 #endif  // KALVOR_CHARGING_TARIFF_MESSAGES_H_

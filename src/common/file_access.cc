@@ -51,8 +51,9 @@ const OpenMode& find_mode(const char* mode) {
 
 constexpr bool is_kept(unsigned char c) { return c - 0x20u < 0x60u; }
 
-[[noreturn]] void stop_with(std::FILE* messages, const char* format, int length,
-                            const char* text) {
+// The line of `format` with `length` bytes of `text`, then "EXIT!".
+void write_with_exit_line(std::FILE* messages, const char* format, int length,
+                          const char* text) {
   std::array<char, 8 * 1024> line;
   const int written =
       std::snprintf(line.data(), line.size(), format, length, text);
@@ -61,7 +62,6 @@ constexpr bool is_kept(unsigned char c) { return c - 0x20u < 0x60u; }
                  std::min(static_cast<std::size_t>(written), line.size() - 1));
   }
   write_stream(messages, "EXIT!\n", 6);
-  exit_program(255);
 }
 
 }  // namespace
@@ -165,23 +165,26 @@ bool Stream::write(const void* data, std::size_t size) {
   return true;
 }
 
-void open_shared(Stream& stream, const char* name, const char* mode,
-                 const Output& messages) {
+bool open_shared(Stream& stream, const char* name, const char* mode) {
   for (int attempt = 0;; ++attempt) {
     const OpenResult result = stream.open(name, mode);
-    if (result == OpenResult::kOpened) return;
-    if (result == OpenResult::kFailed || attempt == kRetries) break;
+    if (result == OpenResult::kOpened) return true;
+    if (result == OpenResult::kFailed || attempt == kRetries) return false;
     pause_before_retry();
   }
+}
+
+void write_open_failure(const Output& messages, const char* name) {
   const std::string_view shown =
       shown_name(name, messages.encoding == Encoding::kUtf8);
-  stop_with(messages.file, "Error opening '%.*s'\n",
-            static_cast<int>(shown.size()), shown.data());
+  write_with_exit_line(messages.file, "Error opening '%.*s'\n",
+                       static_cast<int>(shown.size()), shown.data());
 }
 
 void fatal_exit(const char* message, std::FILE* messages) {
-  stop_with(messages, "%.*s\n", static_cast<int>(std::strlen(message)),
-            message);
+  write_with_exit_line(messages, "%.*s\n",
+                       static_cast<int>(std::strlen(message)), message);
+  exit_program(255);
 }
 
 void exit_program(int code) {

@@ -1,6 +1,7 @@
 // File access as the inputs need it: a buffered stream with DOS text mode,
-// opening with a sharing mode and bounded retries, line reading, and the one
-// way the program stops on a file it cannot open.
+// opening with a sharing mode and bounded retries, line reading, the message
+// of a file that cannot be opened, and the one way the program stops on a
+// fault.
 #ifndef KALVOR_COMMON_FILE_ACCESS_H_
 #define KALVOR_COMMON_FILE_ACCESS_H_
 
@@ -116,12 +117,15 @@ class Stream {
   std::array<char, kBufferSize + kMarkSpan> buffer_{};
 };
 
-// Opens `name` with `mode` and returns only when it is open. A refused open is
-// retried for about a second; a failure ends the program with
-// "Error opening '<name>'" and "EXIT!" on `messages` (exit code 255),
-// written to its stream at once. The name is shown as given (shown_name).
-void open_shared(Stream& stream, const char* name, const char* mode,
-                 const Output& messages = Output(stdout));
+// Opens `name` with `mode`; a refused open is retried for about a second.
+// False when it cannot be opened: the caller says so with
+// write_open_failure and ends the program with exit code 255.
+[[nodiscard]] bool open_shared(Stream& stream, const char* name,
+                               const char* mode);
+
+// Writes "Error opening '<name>'" and "EXIT!" on `messages`, to its stream at
+// once. The name is shown as given (shown_name).
+void write_open_failure(const Output& messages, const char* name);
 
 // Prints `message` and "EXIT!" on `messages` and ends with exit code 255.
 [[noreturn]] void fatal_exit(const char* message, std::FILE* messages = stdout);

@@ -319,24 +319,16 @@ TEST(Sharing, ReadersShareAndWritersExclude) {
 
 TEST(Sharing, ARefusalOutlastingTheRetriesIsAFailedOpen) {
   SKIP_WITHOUT_SHARING_MODES();
-  SKIP_WITHOUT_SECOND_PROCESS();
-#if GTEST_HAS_DEATH_TEST
   TempDir dir;
   dir.write("telix.use", "x\n");
   const std::string name = dir.path("telix.use");
   const kalvor_test::HeldFile holder(name, kalvor_test::HeldFile::kWhole, 5000);
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EXIT(
-      {
-        Stream stream;
-        open_shared(stream, name.c_str(), "rt");
-        std::exit(0);
-      },
-      testing::ExitedWithCode(255), "");
+  Stream stream;
+  EXPECT_FALSE(open_shared(stream, name.c_str(), "rt"));
   const auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_GT(waited, std::chrono::milliseconds(500));
   EXPECT_LT(waited, std::chrono::milliseconds(3000));
-#endif
 }
 
 TEST(Sharing, ALockReleasedDuringTheRetriesIsWaitedFor) {
@@ -346,7 +338,7 @@ TEST(Sharing, ALockReleasedDuringTheRetriesIsWaitedFor) {
   const std::string name = dir.path("telix.use");
   const kalvor_test::HeldFile holder(name, kalvor_test::HeldFile::kWhole, 300);
   Stream stream;
-  open_shared(stream, name.c_str(), "rt");
+  ASSERT_TRUE(open_shared(stream, name.c_str(), "rt"));
   const std::vector<std::string> lines = all_lines(stream, 80);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0], "x");

@@ -1,8 +1,8 @@
 // What differs between the systems the program runs on, behind one small
 // interface: files opened with the DOS sharing modes and found regardless of
-// letter case, the clock and the local date, and the two output streams. Each
-// system has a source of its own, which the build picks; no other code asks
-// where it runs.
+// letter case, what an argument that begins with "/" is, the clock and the
+// local date, and the two output streams. Each system has a source of its
+// own, which the build picks; no other code asks where it runs.
 #ifndef KALVOR_COMMON_PLATFORM_H_
 #define KALVOR_COMMON_PLATFORM_H_
 
@@ -42,6 +42,18 @@ struct FileMode {
 // regardless of ASCII letter case: the first match in byte order. A folder
 // is not opened.
 OpenResult open_file(const char* name, const FileMode& mode, int& fd);
+
+// What an argument that begins with "/" and has another "/" after its first
+// character is. Where "/" begins a path (POSIX, node) it is a path: of a file
+// or folder that exists as stat sees it (a link followed, letter case
+// counting), or of nothing. On Windows, where "/" begins a switch, a switch.
+enum class SlashArgument { kSwitch, kExistingPath, kMissingPath };
+SlashArgument slash_argument(const char* argument);
+
+// Where a user reads what kalvor.cfg holds, as a hint says it in code page
+// 437: the manual page, or on Windows the LIESMICH and an example. A static
+// string.
+const char* configuration_guide();
 
 // Up to `size` bytes into `data`: how many, 0 at the end, -1 on an error.
 std::ptrdiff_t read_file(int fd, char* data, std::size_t size);

@@ -140,6 +140,14 @@ OpenResult open_file(const char* name, const FileMode& mode, int& fd) {
   return OpenResult::kOpened;
 }
 
+SlashArgument slash_argument(const char* argument) {
+  struct stat status;
+  return stat(argument, &status) == 0 ? SlashArgument::kExistingPath
+                                      : SlashArgument::kMissingPath;
+}
+
+const char* configuration_guide() { return "siehe man kalvor, FILES"; }
+
 std::ptrdiff_t read_file(int fd, char* data, std::size_t size) {
   for (;;) {
     const ssize_t n = ::read(fd, data, size);

@@ -1,5 +1,6 @@
 // What the platform does on POSIX systems and in WebAssembly, where Windows
 // does otherwise.
+#include <filesystem>
 #include <string>
 
 #include "common/file_access.h"
@@ -52,6 +53,29 @@ TEST(PosixFiles, AnOpenAskingNoShareIsNotHeldUp) {
 TEST(PosixFiles, ANameIsShownAsItStands) {
   const std::string name = "M\xC3\xBCll \xE2\x82\xAC.use";
   EXPECT_EQ(shown_name(name.c_str(), false), name);
+}
+
+// An argument that begins with "/" is a path, of something that stat finds
+// or of nothing: a link is followed, and letter case counts.
+TEST(PosixFiles, AnArgumentThatBeginsWithASlash) {
+  kalvor_test::TempDir dir;
+  dir.write("telix.use", "");
+  std::filesystem::create_symlink(dir.path("telix.use"), dir.path("link.use"));
+  std::filesystem::create_symlink(dir.path("gone.use"), dir.path("dangling"));
+  const struct {
+    std::string argument;
+    SlashArgument is;
+  } cases[] = {
+      {dir.path("telix.use"), SlashArgument::kExistingPath},
+      {dir.path(), SlashArgument::kExistingPath},
+      {dir.path("link.use"), SlashArgument::kExistingPath},
+      {dir.path("TELIX.USE"), SlashArgument::kMissingPath},
+      {dir.path("dangling"), SlashArgument::kMissingPath},
+      {dir.path("telix.use/x"), SlashArgument::kMissingPath},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(slash_argument(c.argument.c_str()), c.is) << c.argument;
+  }
 }
 
 }  // namespace

@@ -191,6 +191,12 @@ OpenResult open_file(const char* name, const FileMode& mode, int& fd) {
   return OpenResult::kOpened;
 }
 
+SlashArgument slash_argument(const char*) { return SlashArgument::kSwitch; }
+
+const char* configuration_guide() {
+  return "siehe LIESMICH und beispiele\\telix";
+}
+
 std::ptrdiff_t read_file(int fd, char* data, std::size_t size) {
   const unsigned count =
       size > 0x40000000 ? 0x40000000u : static_cast<unsigned>(size);

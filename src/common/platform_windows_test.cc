@@ -64,9 +64,9 @@ TEST(WindowsFiles, ALogHeldForWritingIsRefused) {
   }
 }
 
-// Held by a writer beyond the retries, the log ends the run as a missing
-// one does.
-TEST(WindowsFiles, ALogHeldForWritingEndsTheRun) {
+// Held by a writer beyond the retries, the log is not opened, as a missing
+// one is not.
+TEST(WindowsFiles, ALogHeldForWritingIsNotOpened) {
   kalvor_test::TempDir dir;
   dir.write("telix.use", "x\n");
   const std::string name = dir.path("telix.use");
@@ -74,27 +74,8 @@ TEST(WindowsFiles, ALogHeldForWritingEndsTheRun) {
       CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(writer, INVALID_HANDLE_VALUE);
-  // A name both the test and its child know: the child runs the test again
-  // from its start, in a folder of its own.
-  const std::string out =
-      (std::filesystem::temp_directory_path() / "kalvor-held-log.out").string();
-  EXPECT_EXIT(
-      {
-        if (std::freopen(out.c_str(), "wb", stdout) == nullptr) {
-          std::exit(1);
-        }
-        Stream log;
-        open_shared(log, name.c_str(), "rt");
-        std::exit(0);
-      },
-      testing::ExitedWithCode(255), "");
-  const std::string said = kalvor_test::file_text(out);
-  EXPECT_EQ(said.rfind("Error opening '", 0), 0u) << said;
-  const std::string end = "telix.use'\nEXIT!\n";
-  EXPECT_TRUE(said.size() > end.size() &&
-              said.compare(said.size() - end.size(), end.size(), end) == 0)
-      << said;
-  std::filesystem::remove(out);
+  Stream log;
+  EXPECT_FALSE(open_shared(log, name.c_str(), "rt"));
   CloseHandle(writer);
 }
 
@@ -172,6 +153,17 @@ TEST(WindowsFiles, ANameIsShownInCodePage437) {
   EXPECT_EQ(shown_name(name.c_str(), false), "M\x81ll ?.use");
   const std::string not_utf8 = std::string("\xFF") + "a";
   EXPECT_EQ(shown_name(not_utf8.c_str(), false), "?a");
+}
+
+// "/" begins a switch, whatever follows it.
+TEST(WindowsFiles, AnArgumentThatBeginsWithASlashIsASwitch) {
+  kalvor_test::TempDir dir;
+  dir.write("telix.use", "");
+  for (const std::string& argument :
+       {dir.path("telix.use"), std::string("/l/x"), std::string("/tmp/")}) {
+    EXPECT_EQ(slash_argument(argument.c_str()), SlashArgument::kSwitch)
+        << argument;
+  }
 }
 
 }  // namespace

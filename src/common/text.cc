@@ -1,6 +1,8 @@
 // ASCII helpers and the number scan used by the command line and the log.
 #include "common/text.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace kalvor {
@@ -15,6 +17,8 @@ bool equal_ignoring_case(const char* a, const char* b) {
 namespace {
 
 bool is_scan_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+constexpr int as_distance(std::size_t n) { return static_cast<int>(n); }
 
 }  // namespace
 
@@ -68,6 +72,31 @@ char* put_grouped(char* out, std::int64_t count) {
 void trim_trailing_blanks(char* text) {
   std::size_t length = std::strlen(text);
   while (length > 0 && text[length - 1] == ' ') text[--length] = '\0';
+}
+
+int edit_distance(std::string_view a, std::string_view b) {
+  const int gap = as_distance(a.size()) - as_distance(b.size());
+  if (a.size() > kMaxEditedWord || b.size() > kMaxEditedWord) {
+    return std::max(gap < 0 ? -gap : gap, 3);
+  }
+  // d[i][j]: the edits that make the first i bytes of a into the first j of b.
+  std::array<std::array<int, kMaxEditedWord + 1>, kMaxEditedWord + 1> d{};
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = as_distance(i);
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = as_distance(j);
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const char x = ascii_lower(a[i - 1]);
+      const char y = ascii_lower(b[j - 1]);
+      int best = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1,
+                           d[i - 1][j - 1] + (x == y ? 0 : 1)});
+      if (i > 1 && j > 1 && x == ascii_lower(b[j - 2]) &&
+          ascii_lower(a[i - 2]) == y) {
+        best = std::min(best, d[i - 2][j - 2] + 1);
+      }
+      d[i][j] = best;
+    }
+  }
+  return d[a.size()][b.size()];
 }
 
 }  // namespace kalvor

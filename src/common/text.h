@@ -1,5 +1,6 @@
-// Small text helpers of our own: ASCII letter case, and reading blank-separated
-// signed numbers the way a formatted scan of "%d %d %d" reads them.
+// Small text helpers of our own: ASCII letter case, how many edits apart two
+// words are, and reading blank-separated signed numbers the way a formatted
+// scan of "%d %d %d" reads them.
 #ifndef KALVOR_COMMON_TEXT_H_
 #define KALVOR_COMMON_TEXT_H_
 
@@ -7,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "common/types.h"
 
@@ -47,6 +49,13 @@ constexpr char ascii_lower(char c) {
 // True when both strings are equal with ASCII letters compared without regard
 // to case. No locale is consulted.
 bool equal_ignoring_case(const char* a, const char* b);
+
+// The number of edits that make `a` into `b`, letter case ignored: a byte
+// inserted, deleted or changed, or two neighbours swapped, no part edited
+// twice (the optimal string alignment). Words longer than kMaxEditedWord
+// bytes are only known to be more than 2 apart when their lengths are.
+inline constexpr std::size_t kMaxEditedWord = 16;
+int edit_distance(std::string_view a, std::string_view b);
 
 // Reads up to `count` numbers from `text` (NUL-terminated) into `*fields[i]`,
 // each an optional sign and digits after any white space. Stops at the first

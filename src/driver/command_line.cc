@@ -1,16 +1,48 @@
-// Reading the command line. A switch is chosen by its second character
-// alone; "/" and "-" introduce switches alike.
+// Reading the command line. The long options are exact; a switch is chosen
+// by its second character alone, and "/" and "-" introduce switches alike.
 #include "driver/command_line.h"
 
 #include <cstring>
 #include <string_view>
 
+#include "common/platform.h"
 #include "common/text.h"
 
 namespace kalvor {
 namespace {
 
 constexpr std::string_view kTariffOption = "--tariff";
+constexpr std::string_view kTariffFile = "--tariff=";
+
+// The long option that `argument` is exactly; nullptr when none.
+const LongOption* find_long_option(std::string_view argument) {
+  for (const LongOption& option : kLongOptions) {
+    if (option.name == argument) return &option;
+  }
+  return nullptr;
+}
+
+std::string_view before_equals(std::string_view text) {
+  return text.substr(0, text.find('='));
+}
+
+// Whether the argument at `index` is the file of a "--tariff" before it:
+// any argument but one that begins with "--". Such a file is never itself a
+// "--tariff", so the argument before it is an option.
+bool is_tariff_file(int count, const char* const* arguments, int index) {
+  return index > 0 && index < count && arguments[index - 1] == kTariffOption &&
+         !std::string_view(arguments[index]).starts_with("--");
+}
+
+// What `argument`, which begins with "/" or "-", is: a path as
+// slash_argument finds it when it begins with "/" and has another "/" after
+// its first character, and a switch otherwise.
+SlashArgument path_of_switch(const char* argument) {
+  if (argument[0] != '/' || std::strchr(argument + 1, '/') == nullptr) {
+    return SlashArgument::kSwitch;
+  }
+  return slash_argument(argument);
+}
 
 // "/dtt.mm.jj-tt.mm.jj": the separators at 4, 7, 10, 13 and 16 may be any
 // characters; the six numbers are read from position 2 on.
@@ -48,44 +80,61 @@ void set_default_names(TerminalKind kind, FileNames& names) {
   copy_name(names.usage_log_name, telemate ? "tm.use" : "telix.use");
 }
 
+bool is_unknown_option(std::string_view argument) {
+  if (argument.size() < 2 || argument[0] != '-') return false;
+  if (argument[1] == '-') {
+    return argument.size() > 2 && find_long_option(argument) == nullptr &&
+           !argument.starts_with(kTariffFile);
+  }
+  const std::string_view name = before_equals(argument.substr(1));
+  for (const LongOption& option : kLongOptions) {
+    if (option.name.substr(2) == name && name != "dated") return true;
+  }
+  return false;
+}
+
+std::string_view meant_option(std::string_view argument) {
+  const std::size_t dashes = argument.starts_with("--") ? 2 : 1;
+  const std::string_view name = before_equals(argument.substr(dashes));
+  std::string_view meant;
+  for (const LongOption& option : kLongOptions) {
+    if (edit_distance(name, option.name.substr(2)) > 2) continue;
+    if (!meant.empty()) return {};
+    meant = option.name;
+  }
+  return meant;
+}
+
 LongOptions read_long_options(int count, const char* const* arguments) {
   LongOptions options;
   for (int i = 0; i < count; ++i) {
     const char* argument = arguments[i];
-    if (std::strcmp(argument, "--tariff-template") == 0) {
+    const std::string_view text = argument;
+    if (text == "--tariff-template") {
       options.tariff_template = true;
       continue;
     }
     if (options.first_other == nullptr) options.first_other = argument;
-    if (std::strcmp(argument, "--") == 0) break;
-    if (options.info == Outcome::kRun) {
-      // "/?" and "-?" too: what a DOS or Windows user types first.
-      if (std::strcmp(argument, "--help") == 0 ||
-          std::strcmp(argument, "/?") == 0 ||
-          std::strcmp(argument, "-?") == 0) {
-        options.info = Outcome::kHelp;
-      }
-      if (std::strcmp(argument, "--version") == 0) {
-        options.info = Outcome::kVersion;
-      }
+    if (text == "--") break;
+    // "/?" and "-?" too: what a DOS or Windows user types first.
+    if (options.info == Outcome::kRun && (text == "/?" || text == "-?")) {
+      options.info = Outcome::kHelp;
     }
-    if (std::strcmp(argument, "--utf8") == 0) options.utf8 = true;
-    if (std::strcmp(argument, "--cp437") == 0) options.cp437 = true;
-    if (std::strcmp(argument, "--csv") == 0) options.csv = true;
-    if (std::strcmp(argument, "--summary") == 0) options.summary = true;
-    if (std::strcmp(argument, "--holidays") == 0) options.holidays = true;
-    if (std::strcmp(argument, "--dated") == 0) options.dated = true;
-    if (std::strcmp(argument, "--html") == 0) options.html = true;
-    if (std::strcmp(argument, "--euro") == 0) options.euro = true;
-    if (std::strcmp(argument, "--show-tariff") == 0) options.show_tariff = true;
-    const std::string_view text = argument;
+    if (const LongOption* option = find_long_option(text)) {
+      if (option->flag != nullptr) options.*(option->flag) = true;
+      if (options.info == Outcome::kRun) options.info = option->info;
+    } else if (options.unknown == nullptr && is_unknown_option(text)) {
+      options.unknown = argument;
+    }
     const char* file = nullptr;
     if (text == kTariffOption) {
-      const bool named = i + 1 < count && std::strcmp(arguments[i + 1], "--") != 0;
-      if (named) file = arguments[++i];
-      if (!named) options.tariff_without_file = true;
-    } else if (text.substr(0, kTariffOption.size() + 1) == "--tariff=") {
-      file = argument + kTariffOption.size() + 1;
+      if (is_tariff_file(count, arguments, i + 1)) {
+        file = arguments[++i];
+      } else {
+        options.tariff_without_file = true;
+      }
+    } else if (text.starts_with(kTariffFile)) {
+      file = argument + kTariffFile.size();
       if (*file == '\0') {
         options.tariff_without_file = true;
         file = nullptr;
@@ -107,7 +156,8 @@ ParseResult parse_command_line(int count, const char* const* arguments,
   bool names_only = false;
   for (int i = 0; i < count; ++i) {
     const char* argument = arguments[i];
-    if (!names_only && (argument[0] == '/' || argument[0] == '-')) {
+    if (!names_only && (argument[0] == '/' || argument[0] == '-') &&
+        path_of_switch(argument) != SlashArgument::kExistingPath) {
       switch (argument[1]) {
         case 'l':
           command.switches.list = 1;
@@ -124,10 +174,7 @@ ParseResult parse_command_line(int count, const char* const* arguments,
           // Exactly "--": what follows are file names.
           names_only = argument[2] == '\0';
           // The tariff file's name is no log's.
-          if (argument == kTariffOption && i + 1 < count &&
-              std::strcmp(arguments[i + 1], "--") != 0) {
-            ++i;
-          }
+          if (is_tariff_file(count, arguments, i + 1)) ++i;
           break;
         default:
           break;
@@ -138,8 +185,31 @@ ParseResult parse_command_line(int count, const char* const* arguments,
       return {Outcome::kNameTooLong, argument};
     }
     copy_name(names.usage_log_name, argument);
+    command.log_named = true;
   }
   return {};
+}
+
+void write_path_hints(const Output& out, int count,
+                      const char* const* arguments) {
+  for (int i = 0; i < count && arguments[i] != std::string_view("--"); ++i) {
+    const char* argument = arguments[i];
+    // A range such as /d01/05/95-31/05/95 is no path.
+    if (is_tariff_file(count, arguments, i) ||
+        path_of_switch(argument) != SlashArgument::kMissingPath ||
+        argument[1] == 'd') {
+      continue;
+    }
+    const std::string_view shown =
+        shown_name(argument, out.encoding == Encoding::kUtf8);
+    write_text(out, "Hinweis: '");
+    write_bytes(out, shown.data(), shown.size());
+    write_text(out,
+               "' gibt es nicht und gilt als Schalter; ein Pfad geht so: "
+               "kalvor -- ");
+    write_bytes(out, shown.data(), shown.size());
+    write_text(out, "\n");
+  }
 }
 
 }  // namespace kalvor

@@ -150,6 +150,94 @@ TEST(ReadLongOptions, ExactArgumentsBeforeTheDoubleDash) {
   EXPECT_EQ(parsed.log, "telix.use");
 }
 
+// An argument that looks like a long option and is none: the first one
+// before "--" is refused, and named with the only option within two edits.
+TEST(ReadLongOptions, TheFirstArgumentRefusedAndTheOptionMeant) {
+  const struct {
+    std::vector<const char*> args;
+    const char* unknown;  // nullptr: none
+    const char* meant;    // "": none
+  } cases[] = {
+      {{"--tarif=meine.tarif"}, "--tarif=meine.tarif", "--tariff"},
+      {{"--datd", "--farbe"}, "--datd", "--dated"},
+      {{"/l", "--Dated"}, "--Dated", "--dated"},
+      {{"--dated=1"}, "--dated=1", "--dated"},
+      {{"--tariff-template=x"}, "--tariff-template=x", "--tariff-template"},
+      {{"--tariff-templte"}, "--tariff-templte", "--tariff-template"},
+      {{"--show-tarif"}, "--show-tarif", "--show-tariff"},
+      {{"--cp43"}, "--cp43", "--cp437"},
+      {{"--UTF-8"}, "--UTF-8", "--utf8"},
+      {{"--farbe"}, "--farbe", ""},
+      {{"--hel"}, "--hel", ""},  // --help and --html
+      {{"--tariff-template-x"}, "--tariff-template-x", ""},
+      {{"---"}, "---", ""},
+      {{"-euro"}, "-euro", "--euro"},
+      {{"-tariff=a.tarif"}, "-tariff=a.tarif", "--tariff"},
+      {{"-tariff-template"}, "-tariff-template", "--tariff-template"},
+      {{"-version", "--help"}, "-version", "--version"},
+      // Switches and names, and what follows "--" or a --tariff.
+      {{"--", "--farbe", "-euro"}, nullptr, ""},
+      {{"-dated", "-dated=1", "-list", "-Euro", "-", "-i--x", "/euro"},
+       nullptr,
+       ""},
+      {{"--tariff", "-euro", "--tariff=--x", "--tariff="}, nullptr, ""},
+      {{"--tariff", "--euros"}, "--euros", "--euro"},
+      {{"--utf8", "--cp437", "--csv", "--summary", "--holidays", "--dated",
+        "--html", "--euro", "--show-tariff", "--tariff-template", "--help",
+        "--version", "--tariff", "a", "--tariff=b"},
+       nullptr,
+       ""},
+  };
+  for (const auto& c : cases) {
+    std::string label;
+    for (const char* a : c.args) label += std::string(a) + " ";
+    const LongOptions options =
+        read_long_options(static_cast<int>(c.args.size()), c.args.data());
+    EXPECT_EQ(options.unknown == nullptr ? "(none)" : options.unknown,
+              std::string(c.unknown == nullptr ? "(none)" : c.unknown))
+        << label;
+    if (options.unknown != nullptr) {
+      EXPECT_EQ(meant_option(options.unknown), c.meant) << label;
+    }
+  }
+}
+
+// The argument after --tariff is its file unless it begins with "--"; then
+// it is an option, and the --tariff names no file.
+TEST(ReadLongOptions, TheArgumentAfterTariff) {
+  const struct {
+    std::vector<const char*> args;
+    std::string files;  // the tariff files, each followed by " "
+    bool without_file;
+    Outcome info;
+  } cases[] = {
+      {{"--tariff", "a.tarif", "--tariff=b.tarif"},
+       "a.tarif b.tarif ",
+       false,
+       Outcome::kRun},
+      {{"--tariff", "-x", "--tariff", "/l"}, "-x /l ", false, Outcome::kRun},
+      {{"--tariff", "--help"}, "", true, Outcome::kHelp},
+      {{"--tariff", "--dated"}, "", true, Outcome::kRun},
+      {{"--tariff", "--tariff", "a.tarif"}, "a.tarif ", true, Outcome::kRun},
+      {{"--tariff=./--x"}, "./--x ", false, Outcome::kRun},
+      {{"--tariff", "--", "x.use"}, "", true, Outcome::kRun},
+  };
+  for (const auto& c : cases) {
+    const LongOptions options =
+        read_long_options(static_cast<int>(c.args.size()), c.args.data());
+    std::string files;
+    for (std::size_t i = 0; i < options.tariff_file_count; ++i) {
+      files += std::string(options.tariff_files[i]) + " ";
+    }
+    EXPECT_EQ(files, c.files) << c.args[1];
+    EXPECT_EQ(options.tariff_without_file, c.without_file) << c.args[1];
+    EXPECT_EQ(options.info, c.info) << c.args[1];
+  }
+  // Neither a tariff file nor an option is the log's name.
+  EXPECT_EQ(parse({"--tariff", "a.tarif", "--tariff", "--dated"}).log,
+            "telix.use");
+}
+
 // --tariff-template and the first other argument, which the message names.
 TEST(ReadLongOptions, TheTemplateAndTheFirstOtherArgument) {
   const struct {
@@ -164,9 +252,11 @@ TEST(ReadLongOptions, TheTemplateAndTheFirstOtherArgument) {
       {{"--tariff-template", "--", "x.use"}, true, "--"},
       {{"--tariff-template", "--tariff", "a.tarif"}, true, "--tariff"},
       {{"--tariff-template", "--tariff-templates"}, true, "--tariff-templates"},
-      // After "--" a name; after "--tariff" a tariff file's name.
+      // After "--" a name; after "--tariff" an option, as it begins with
+      // "--", and a tariff file's name otherwise.
       {{"--", "--tariff-template"}, false, "--"},
-      {{"--tariff", "--tariff-template"}, false, "--tariff"},
+      {{"--tariff", "--tariff-template"}, true, "--tariff"},
+      {{"--tariff", "-tariff-template"}, false, "--tariff"},
       {{"--TARIFF-TEMPLATE", "-tariff-template"}, false, "--TARIFF-TEMPLATE"},
       {{}, false, nullptr},
   };

@@ -11,6 +11,7 @@
 #include "config/zone_config.h"
 #include "directory/phone_directory.h"
 #include "driver/command_line.h"
+#include "driver/file_hints.h"
 #include "logscan/log_hint.h"
 #include "driver/tariff_template.h"
 #include "logscan/usage_log.h"
@@ -47,9 +48,10 @@ constexpr const char* kUsage =
     "  /dtt.mm.jj-tt.mm.jj  Einheiten vom ersten bis zum letzten Tag "
     "z\x84hlen\n"
     "  -l, -i, -d...        wie /l, /i, /d...\n"
-    "  --                   alle folgenden Argumente sind Dateinamen\n"
-    "                       (f\x81r absolute Pfade: kalvor -- "
-    "/pfad/telix.use)\n"
+    "  --                   alle folgenden Argumente sind Dateinamen; davor "
+    "ist\n"
+    "                       ein Pfad mit / nur ein Name, wenn es ihn gibt\n"
+    "                       (sicher: kalvor -- /pfad/telix.use)\n"
     "  --utf8               alle Ausgaben in UTF-8 statt Codepage 437, wie\n"
     "                       von selbst auf einem Terminal in UTF-8\n"
     "  --cp437              alle Ausgaben in Codepage 437, auch auf einem\n"
@@ -90,11 +92,12 @@ constexpr const char* kUsage =
     "  telix.use, tm.use    Protokoll, wenn kein anderes genannt ist\n"
     "\n"
     "R\x81"
-    "ckgabewerte: 0 fertig; 1 kein Terminalprogramm, Zeitraum falsch,\n"
-    "Dateiname zu lang, --csv mit --summary oder --html, --cp437 mit --utf8,\n"
-    "--tariff-template mit anderen Argumenten oder ein Fehler in einer\n"
-    "Tarifdatei; 255 Datei nicht zu \x94"
-    "ffnen oder Ausgabe nicht zu schreiben.\n";
+    "ckgabewerte: 0 fertig; 1 unbekannte Option, kein Terminalprogramm,\n"
+    "Zeitraum falsch, Dateiname zu lang, --csv mit --summary oder --html,\n"
+    "--cp437 mit --utf8, --tariff-template mit anderen Argumenten oder ein\n"
+    "Fehler in einer Tarifdatei; 255 Datei nicht zu \x94"
+    "ffnen oder Ausgabe nicht\n"
+    "zu schreiben.\n";
 
 // The tariff files of a run: their tables and faults, and room for the
 // bytes of one file at a time.
@@ -104,12 +107,36 @@ struct TariffRun {
   std::array<char, kMaxTariffFileSize + 1> text{};
 };
 
+// How the run opens its files. One that cannot be opened ends the run:
+// "Error opening" on the messages that `open_input` is given, then on
+// standard error the hint of that file and the hints of the arguments taken
+// as switches, exit code 255.
+struct Inputs {
+  Stream& file;  // reads the files in turn
+  const Output& hints;
+  int count;
+  const char* const* arguments;
+  TerminalKind kind = TerminalKind::NONE;  // once kalvor.cfg names it
+};
+
+void open_input(Inputs& inputs, const char* name, const char* mode,
+                InputFile input, const Output& messages) {
+  if (open_shared(inputs.file, name, mode)) return;
+  write_open_failure(messages, name);
+  // After the message, where a terminal shows both.
+  flush_stream(stdout);
+  write_missing_file_hint(inputs.hints, inputs.file, name, input, inputs.kind);
+  write_path_hints(inputs.hints, inputs.count, inputs.arguments);
+  exit_program(255);
+}
+
 // Reads the whole file `name` into `text`, at most its size; the file is
 // found regardless of letter case, and one that cannot be opened ends the
 // program with the message on `messages`. Returns the bytes read.
-std::size_t read_whole(Stream& file, const char* name, char* text,
+std::size_t read_whole(Inputs& inputs, const char* name, char* text,
                        std::size_t size, const Output& messages) {
-  open_shared(file, name, "rb", messages);
+  open_input(inputs, name, "rb", InputFile::kNamed, messages);
+  Stream& file = inputs.file;
   std::size_t length = 0;
   while (length < size) {
     const std::size_t got = file.read(text + length, size - length);
@@ -123,13 +150,13 @@ std::size_t read_whole(Stream& file, const char* name, char* text,
 // Reads the built-in tariff text and the tariff files into `run`. Returns 0
 // when they gave no error, after listing their warnings on `errors`, else 1
 // after listing the errors there.
-int read_tariffs(const LongOptions& options, TariffRun& run, Stream& file,
+int read_tariffs(const LongOptions& options, TariffRun& run, Inputs& inputs,
                  const Output& open_messages, const Output& errors) {
   read_tariff_file(builtin_tariff_text(), kBuiltinTariffName, run.tables,
                    run.messages);
   for (std::size_t i = 0; i < options.tariff_file_count; ++i) {
     const char* name = options.tariff_files[i];
-    const std::size_t length = read_whole(file, name, run.text.data(),
+    const std::size_t length = read_whole(inputs, name, run.text.data(),
                                           run.text.size(), open_messages);
     read_tariff_file(std::string_view(run.text.data(), length), name,
                      run.tables, run.messages);
@@ -140,14 +167,14 @@ int read_tariffs(const LongOptions& options, TariffRun& run, Stream& file,
 
 // --show-tariff: the built-in text as compiled in, then each file after a
 // line "; FILE", byte for byte.
-void show_tariffs(const LongOptions& options, TariffRun& run, Stream& file,
+void show_tariffs(const LongOptions& options, TariffRun& run, Inputs& inputs,
                   const Output& out, const Output& errors) {
   const std::string_view builtin = builtin_tariff_text();
   write_bytes(out, builtin.data(), builtin.size());
   for (std::size_t i = 0; i < options.tariff_file_count; ++i) {
     const char* name = options.tariff_files[i];
-    const std::size_t length = read_whole(file, name, run.text.data(),
-                                          run.text.size(), errors);
+    const std::size_t length =
+        read_whole(inputs, name, run.text.data(), run.text.size(), errors);
     write_bytes(out, "; ", 2);
     write_bytes(out, name, std::string_view(name).size());
     write_bytes(out, "\n", 1);
@@ -282,15 +309,6 @@ void scan(Scanning& run, CallOutputs& outputs) {
   finish_page(page, run.stats, summary, run.directory);
 }
 
-// The hints on the tariff that priced the calls, after the output and every
-// other hint; `tariff_named` as write_tariff_hints takes it.
-void hint_tariff_use(OutputBuffer& standard_output, const Output& errors,
-                     const TariffUse& use, bool tariff_named) {
-  flush_output(standard_output);
-  flush_stream(stdout);
-  write_tariff_hints(errors, use, tariff_named);
-}
-
 // The encoding of the text written to `stream`: UTF-8 with --utf8, code
 // page 437 with --cp437, and otherwise UTF-8 on a terminal that shows it.
 Encoding encoding_of(const LongOptions& options, std::FILE* stream) {
@@ -309,6 +327,23 @@ int excluding(std::string_view first, std::string_view second) {
   write_text(errors, " und ");
   write_bytes(errors, second.data(), second.size());
   write_text(errors, " schlie\xE1" "en einander aus\n");
+  return 1;
+}
+
+// Says on standard error, in UTF-8 as the other messages about options, that
+// `argument` is no option, and which one it is near; returns the exit code.
+int unknown_option(const char* argument) {
+  const Output errors(stderr, Encoding::kUtf8);
+  const std::string_view shown = shown_name(argument, true);
+  write_text(errors, "Unbekannte Option '");
+  write_bytes(errors, shown.data(), shown.size());
+  write_text(errors, "'");
+  if (const std::string_view meant = meant_option(argument); !meant.empty()) {
+    write_text(errors, ", gemeint '");
+    write_bytes(errors, meant.data(), meant.size());
+    write_text(errors, "'?");
+  }
+  write_text(errors, "\n");
   return 1;
 }
 
@@ -335,6 +370,7 @@ int run(int count, const char* const* arguments,
     default:
       break;
   }
+  if (options.unknown != nullptr) return unknown_option(options.unknown);
   if (options.csv && (options.summary || options.html)) {
     return excluding("--csv", options.summary ? "--summary" : "--html");
   }
@@ -373,27 +409,34 @@ int run(int count, const char* const* arguments,
   // One stream reads the tariff files, the configuration, the directory and
   // the log in turn.
   Stream file;
+  const Output hints(stderr, error_encoding);
+  Inputs inputs{file, hints, count, arguments};
   const bool by_tariff_files = options.tariff_file_count > 0;
   // --dated prices by the built-in text, which the tariff files add to.
   if (options.dated || by_tariff_files || options.show_tariff) {
-    if (read_tariffs(options, tariffs, file,
+    if (read_tariffs(options, tariffs, inputs,
                      options.show_tariff ? tariff_messages : messages,
                      tariff_messages) != 0) {
       return 1;
     }
     if (options.show_tariff) {
-      show_tariffs(options, tariffs, file, out, tariff_messages);
+      show_tariffs(options, tariffs, inputs, out, tariff_messages);
       return 0;
     }
   }
   ZoneTable zones;
   TerminalKind kind = TerminalKind::NONE;
-  open_shared(file, kConfigurationName, "rt", messages);
+  open_input(inputs, kConfigurationName, "rt", InputFile::kConfiguration,
+             messages);
   read_configuration(file, zones, kind);
   if (kind == TerminalKind::NONE) {
     write_text(messages, "Kein Terminalprogramm definiert!\n");
+    flush_output(standard_output);
+    flush_stream(stdout);
+    write_program_hint(hints);
     return 1;
   }
+  inputs.kind = kind;
   FileNames names;
   set_default_names(kind, names);
   UnitStatistics stats;
@@ -418,13 +461,15 @@ int run(int count, const char* const* arguments,
     set_date_range(stats, command.range_from, command.range_to);
   }
   PhoneDirectory directory;
-  open_shared(file, names.directory_name.data(), "rb", messages);
+  open_input(inputs, names.directory_name.data(), "rb", InputFile::kDirectory,
+             messages);
   load_directory(file, kind, zones, directory);
   // The number's carrier, and whether a call-by-call prefix has none.
   if (options.dated || by_tariff_files) {
     give_carriers(directory, zones, carrier_table(tariffs.tables));
   }
-  open_shared(file, names.usage_log_name.data(), "rt", messages);
+  open_input(inputs, names.usage_log_name.data(), "rt",
+             command.log_named ? InputFile::kNamed : InputFile::kLog, messages);
 
   const bool listing = command.switches.list != 0;
   Scanning run{file, kind, {}, directory, stats, out, messages};
@@ -447,18 +492,16 @@ int run(int count, const char* const* arguments,
   } else {
     report(run, listing);
   }
-  const LogHint hint = hint_for_log(file.head(), file.beyond_head(), run.found);
-  if (hint != LogHint::kNone) {
-    // After the output, where a terminal shows both.
-    flush_output(standard_output);
-    flush_stream(stdout);
-    write_log_hint(Output(stderr, error_encoding), hint,
-                   names.usage_log_name.data(), kind, run.found.other);
-  }
+  // The hints after the output, where a terminal shows both.
+  flush_output(standard_output);
+  flush_stream(stdout);
+  write_log_hint(hints,
+                 hint_for_log(file.head(), file.beyond_head(), run.found),
+                 names.usage_log_name.data(), kind, run.found.other);
+  write_path_hints(hints, count, arguments);
   // Whether an option chose the tariffs, rather than the report's own.
   const bool tariff_named = options.dated || by_tariff_files;
-  hint_tariff_use(standard_output, Output(stderr, error_encoding),
-                  run.tariff_use, tariff_named);
+  write_tariff_hints(hints, run.tariff_use, tariff_named);
   return 0;
 }
 
