@@ -78,6 +78,7 @@ LongOptions read_long_options(int count, const char* const* arguments) {
     if (std::strcmp(argument, "--html") == 0) options.html = true;
     if (std::strcmp(argument, "--euro") == 0) options.euro = true;
     if (std::strcmp(argument, "--show-tariff") == 0) options.show_tariff = true;
+    if (std::strcmp(argument, "--compare") == 0) options.compare = true;
     const std::string_view text = argument;
     const char* file = nullptr;
     if (text == kTariffOption) {

@@ -15,6 +15,7 @@
 #include "driver/tariff_template.h"
 #include "logscan/usage_log.h"
 #include "report/call_outputs.h"
+#include "report/comparison.h"
 #include "report/csv_writer.h"
 #include "report/html_page.h"
 #include "report/statistics.h"
@@ -212,6 +213,8 @@ struct Scanning {
   const TariffTables* tariff_files = nullptr;
   // Where the summary and the page count the calls that nothing priced.
   UnpricedCalls* unpriced = nullptr;
+  // With --compare, what every carrier would have charged.
+  Comparison* comparison = nullptr;
   DialectFound found{};  // by the scan
 };
 
@@ -226,8 +229,12 @@ void scan(Scanning& run, CallOutputs& outputs) {
 [[gnu::noinline]] void report(Scanning& run, bool listing) {
   CallOutputs outputs{run.stats, run.currency};
   if (listing) outputs.list = &run.out;
+  outputs.comparison = run.comparison;
   scan(run, outputs);
   print_report(run.out, run.stats, run.currency);
+  if (run.comparison != nullptr) {
+    print_comparison(run.out, *run.comparison, run.directory, run.currency);
+  }
 }
 
 [[gnu::noinline]] void report_with_summary(Scanning& run, bool listing) {
@@ -235,11 +242,15 @@ void scan(Scanning& run, CallOutputs& outputs) {
   CallOutputs outputs{run.stats, run.currency};
   if (listing) outputs.list = &run.out;
   outputs.summary = &summary;
+  outputs.comparison = run.comparison;
   summary.unpriced = run.unpriced;
   name_carriers(summary, run.tariff_files);
   scan(run, outputs);
   print_report(run.out, run.stats, run.currency);
   print_summary(run.out, summary, run.directory, run.currency);
+  if (run.comparison != nullptr) {
+    print_comparison(run.out, *run.comparison, run.directory, run.currency);
+  }
 }
 
 [[gnu::noinline]] void write_records(Scanning& run) {
@@ -256,9 +267,11 @@ void scan(Scanning& run, CallOutputs& outputs) {
     }
     csv.carriers = true;
   }
+  csv.cheapest = run.comparison != nullptr;
   start_csv(csv, run.out, run.directory);
   CallOutputs outputs{run.stats, run.currency};
   outputs.csv = &csv;
+  outputs.comparison = run.comparison;
   scan(run, outputs);
 }
 
@@ -300,11 +313,19 @@ int excluding(std::string_view first, std::string_view second) {
   return 1;
 }
 
+// The last hint: --compare without a tariff file has only the built-in
+// carriers to compare.
+void write_compare_without_files_hint(const Output& errors) {
+  write_text(errors,
+             "Hinweis: --compare vergleicht die Anbieter der Tarifdateien "
+             "(--tariff DATEI); ohne sie gibt es nur die eingebauten\n");
+}
+
 // Runs the program on its arguments and returns the exit code. What goes to
 // standard output is gathered in `standard_output`.
 int run(int count, const char* const* arguments,
         OutputBuffer& standard_output, TariffRun& tariffs,
-        UnpricedCalls& unpriced) {
+        UnpricedCalls& unpriced, Comparison& comparison) {
   const LongOptions options = read_long_options(count, arguments);
   const Encoding encoding = encoding_of(options, stdout);
   if (encoding == Encoding::kUtf8 || options.csv || options.html) {
@@ -361,7 +382,8 @@ int run(int count, const char* const* arguments,
   // One stream reads the tariff files, the configuration, the directory and
   // the log in turn.
   Stream file;
-  const bool by_tariff_files = options.tariff_file_count > 0;
+  // --compare without a file compares the carriers of the built-in text.
+  const bool by_tariff_files = options.tariff_file_count > 0 || options.compare;
   // --dated prices by the built-in text, which the tariff files add to.
   if (options.dated || by_tariff_files || options.show_tariff) {
     if (read_tariffs(options, tariffs, file,
@@ -424,6 +446,11 @@ int run(int count, const char* const* arguments,
   if (by_tariff_files) run.tariff_files = &tariffs.tables;
   run.unpriced = &unpriced;
   run.currency = options.euro ? Currency::kEur : Currency::kDm;
+  if (options.compare) {
+    comparison.tables = &tariffs.tables;
+    comparison.tariff = run.options.tariff;
+    run.comparison = &comparison;
+  }
   if (options.csv) {
     write_records(run);
   } else if (options.html) {
@@ -440,6 +467,11 @@ int run(int count, const char* const* arguments,
     flush_stream(stdout);
     write_log_hint(Output(stderr, error_encoding), hint,
                    names.usage_log_name.data(), kind, run.found.other);
+  }
+  if (options.compare && options.tariff_file_count == 0) {
+    flush_output(standard_output);
+    flush_stream(stdout);
+    write_compare_without_files_hint(Output(stderr, error_encoding));
   }
   return 0;
 }
@@ -471,8 +503,10 @@ int main(int argc, char** argv) {
   static kalvor::TariffRun tariffs;
   // Likewise the table of unpriced calls, touched as far as it is filled.
   static kalvor::UnpricedCalls unpriced;
+  // And the comparison's sums, touched as far as stations are called.
+  static kalvor::Comparison comparison;
   const int code = kalvor::run(argc - 1, arguments + 1, standard_output,
-                               tariffs, unpriced);
+                               tariffs, unpriced, comparison);
   kalvor::flush_output(standard_output);
   kalvor::exit_program(code);
 }
