@@ -171,4 +171,350 @@ TEST(Compare, TheCsvNamesTheCheapestCarrier) {
   }
 }
 
+// A call of no calendar date, 30 February, priced by the report's tariff
+// (16 units of 23 Pfennig, 3.68): in Wie berechnet and, at that price, in
+// every row's money, in no carrier's calls, and its own cheapest.
+TEST(Compare, ACallOfNoDateAtItsOwnPrice) {
+  TempDir dir;
+  std::vector<Call> calls = kCalls;
+  calls.push_back({"00-02-30", "10:00:00", "10:05:30", "Berlin"});
+  kalvor_test::write_dialect_run(dir, "TELIX", kZones, kStations, calls);
+  dir.write("carriers.tarif", kCarriers);
+  const RunResult run = kalvor_test::run_kalvor(
+      dir.path(), {"--compare", "--tariff", "carriers.tarif"}, kToday);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out.substr(run.out.find("\nVergleich") + 1),
+            lines({
+                "Vergleich                Anrufe      Dauer           DM"
+                "   Differenz",
+                "Wie berechnet                 5    0:35:40         7.93",
+                "Zwei Sekundentakt GmbH        4    0:30:10         6.40"
+                "       -1.54",
+                "Eins Telecom                  4    0:30:10         6.40"
+                "       -1.53",
+                "Drei Spaet                    2    0:22:40         7.04"
+                "       -0.89",
+                "Deutsche Telekom              4    0:30:10         9.08"
+                "       +1.15",
+                "Jeweils der g\x81nstigste        5    0:35:40         5.50"
+                "       -2.44",
+                "",
+                "Gegenstelle                berechnet  g\x81nstiger \x81"
+                "ber               DM Differenz",
+                "Berlin                          5.72  Zwei Sekundentakt Gm"
+                "       4.18     -1.55",
+                "Waiblingen                      0.84  Drei Spaet          "
+                "       0.20     -0.64",
+                "Berlin Eins                     1.25  Drei Spaet          "
+                "       1.00     -0.25",
+            }))
+      << hex_dump(run.out);
+  RunOptions to_file = kToday;
+  to_file.stdout_path = dir.path("calls.csv");
+  EXPECT_EQ(kalvor_test::run_kalvor(
+                dir.path(), {"--compare", "--csv", "--tariff", "carriers.tarif"},
+                to_file)
+                .exit_code,
+            0);
+  const std::string csv = dir.read("calls.csv");
+  EXPECT_EQ(csv.substr(csv.rfind('\n', csv.size() - 2) + 1),
+            "2000-02-30,10:00:00,10:05:30,330,Berlin,030 123456,2,16,"
+            "3.680000,telekom,telekom,3.680000\n");
+}
+
+// Equal prices: the call's own carrier first, then the one declared first;
+// carriers of equal money in the order declared. A difference below half a
+// Pfennig is 0.00 without a sign, also for a station whose carrier is
+// cheaper by it; a station whose calls no carrier makes cheaper has no row.
+TEST(Compare, TiesAndADifferenceThatRoundsToZero) {
+  TempDir dir;
+  kalvor_test::write_dialect_run(
+      dir, "TELIX", kZones,
+      {{"Stuttgart", "0711 12345"},
+       {"Stuttgart B", "01055 0711 12345"},
+       {"Waiblingen", "07151 1234"}},
+      // Tuesdays, Telekom's working day: City 90 s a unit, Region 50 30 s.
+      // Stuttgart: Telekom 0.12, gleicha and gleichb 0.10 each, so
+      // gleicha. Stuttgart B: gleichb 0.10 as priced, gleicha as much, so
+      // gleichb. Waiblingen, 59 s: Telekom 2 units, 0.24; knapp a first
+      // minute at 0.2396, cheaper by 0.0004.
+      {{"00-06-06", "10:00:00", "10:01:00", "Stuttgart"},
+       {"00-06-06", "11:00:00", "11:01:00", "Stuttgart B"},
+       {"00-06-06", "12:00:00", "12:00:59", "Waiblingen"}});
+  dir.write("carriers.tarif",
+            "kalvor-tarif 1\n"
+            "carrier gleicha 01044 \"Gleich A\"\n"
+            "carrier gleichb 01055 \"Gleich B\"\n"
+            "carrier knapp 01066 \"Knapp\"\n"
+            "period 01.01.2000 gleicha DM\n"
+            "table city minutes 60/60\n"
+            "1-7,H 00:00-24:00 0.10\n"
+            "period 01.01.2000 gleichb DM\n"
+            "table city minutes 60/60\n"
+            "1-7,H 00:00-24:00 0.10\n"
+            "period 01.01.2000 knapp DM\n"
+            "table region50 minutes 60/1\n"
+            "1-7,H 00:00-24:00 0.2396\n");
+  // As priced 0.12 + 0.10 + 0.24 = 0.46; gleicha and gleichb 0.44 each;
+  // knapp 0.4596, -0.0004; Telekom 0.48; each the cheapest 0.4396.
+  const RunResult run = kalvor_test::run_kalvor(
+      dir.path(), {"--compare", "--tariff", "carriers.tarif"}, kToday);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out.substr(run.out.find("\n\nVergleich")),
+            "\n" + lines({
+                       "",
+                       "Vergleich                Anrufe      Dauer           DM"
+                       "   Differenz",
+                       "Wie berechnet                 3    0:02:59         0.46",
+                       "Gleich A                      2    0:02:00         0.44"
+                       "       -0.02",
+                       "Gleich B                      2    0:02:00         0.44"
+                       "       -0.02",
+                       "Knapp                         1    0:00:59         0.46"
+                       "        0.00",
+                       "Deutsche Telekom              3    0:02:59         0.48"
+                       "       +0.02",
+                       "Jeweils der g\x81nstigste        3    0:02:59         0.44"
+                       "       -0.02",
+                       "",
+                       "Gegenstelle                berechnet  g\x81nstiger \x81"
+                       "ber               DM Differenz",
+                       "Stuttgart                       0.12  Gleich A          "
+                       "         0.10     -0.02",
+                       "Waiblingen                      0.24  Knapp             "
+                       "         0.24      0.00",
+                   }))
+      << hex_dump(run.out);
+  RunOptions to_file = kToday;
+  to_file.stdout_path = dir.path("calls.csv");
+  const RunResult csv = kalvor_test::run_kalvor(
+      dir.path(), {"--compare", "--csv", "--tariff", "carriers.tarif"},
+      to_file);
+  EXPECT_EQ(csv.exit_code, 0) << csv.err;
+  EXPECT_EQ(dir.read("calls.csv"),
+            lines({"date,start,end,seconds,name,number,zone,units,dm,carrier,"
+                   "cheapest,cheapest_money",
+                   "2000-06-06,10:00:00,10:01:00,60,Stuttgart,0711 12345,0,1,"
+                   "0.120000,telekom,gleicha,0.100000",
+                   "2000-06-06,11:00:00,11:01:00,60,Stuttgart B,"
+                   "01055 0711 12345,0,0,0.100000,gleichb,gleichb,0.100000",
+                   "2000-06-06,12:00:00,12:00:59,59,Waiblingen,07151 1234,1,2,"
+                   "0.240000,telekom,knapp,0.239600"}));
+}
+
+// Only calls that nothing priced, or none in the range: one line, after the
+// summary's last table when there is one.
+TEST(Compare, NoComparedCall) {
+  TempDir dir;
+  kalvor_test::write_dialect_run(
+      dir, "TELIX", kZones, kStations,
+      {{"00-02-14", "10:00:00", "10:05:30", "Unbekannt"},
+       // Through drei before its first period.
+       {"00-02-14", "11:00:00", "11:05:30", "Berlin Drei"}});
+  dir.write("telix.fon", fonwrite::encode(fonwrite::Format::kTelix,
+                                          {{"Berlin Drei", "01033 030 1234"}}));
+  dir.write("carriers.tarif", kCarriers);
+  const std::string none = "\nVergleich: keine berechnete Verbindung\n";
+  for (const std::vector<std::string>& options :
+       std::vector<std::vector<std::string>>{
+           {}, {"--summary"}, {"/l", "/i"}, {"--summary", "/d01.01.99-31.12.99"}}) {
+    std::vector<std::string> tariff = options;
+    tariff.insert(tariff.end(), {"--tariff", "carriers.tarif"});
+    std::vector<std::string> compare = tariff;
+    compare.push_back("--compare");
+    const RunResult expected = kalvor_test::run_kalvor(dir.path(), tariff, kToday);
+    const RunResult got = kalvor_test::run_kalvor(dir.path(), compare, kToday);
+    EXPECT_EQ(got.exit_code, 0) << got.err;
+    EXPECT_EQ(got.err, expected.err);
+    EXPECT_EQ(got.out, expected.out + none) << hex_dump(got.out);
+  }
+  // The summary's last table is that of the calls not priced.
+  const RunResult summary = kalvor_test::run_kalvor(
+      dir.path(), {"--summary", "--compare", "--tariff", "carriers.tarif"},
+      kToday);
+  EXPECT_NE(summary.out.find("Unbekannt                     1    0:05:30 "
+                             "kein Eintrag\n" +
+                             none),
+            std::string::npos)
+      << summary.out;
+}
+
+// /d: the calls of the range alone, as the summary counts them.
+TEST(Compare, TheRangeAlone) {
+  TempDir dir;
+  write_example(dir, "TELIX");
+  // Calls 2 and 3 of the worked example: as priced 1.25 + 0.12 = 1.37;
+  // drei 1.00 + 0.12, one call; eins 1.25 + 0.17; zwei 1.755 + 0.18 =
+  // 1.935; Telekom 2.40 + 0.12.
+  const RunResult run = kalvor_test::run_kalvor(
+      dir.path(),
+      {"/d01.03.00-30.04.00", "--tariff", "carriers.tarif", "--compare"},
+      kToday);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out.substr(run.out.find("\n\nVergleich")),
+            "\n" + lines({
+                       "",
+                       "Vergleich                Anrufe      Dauer           DM"
+                       "   Differenz",
+                       "Wie berechnet                 2    0:21:30         1.37",
+                       "Drei Spaet                    1    0:19:30         1.12"
+                       "       -0.25",
+                       "Eins Telecom                  2    0:21:30         1.42"
+                       "       +0.05",
+                       "Zwei Sekundentakt GmbH        2    0:21:30         1.94"
+                       "       +0.57",
+                       "Deutsche Telekom              2    0:21:30         2.52"
+                       "       +1.15",
+                       "Jeweils der g\x81nstigste        2    0:21:30         1.12"
+                       "       -0.25",
+                       "",
+                       "Gegenstelle                berechnet  g\x81nstiger \x81"
+                       "ber               DM Differenz",
+                       "Berlin Eins                     1.25  Drei Spaet        "
+                       "         1.00     -0.25",
+                   }))
+      << hex_dump(run.out);
+}
+
+// Mark and euros in one log, compared by their worth at 1.95583 Mark to the
+// euro: 0.0512 EUR is 0.100139 DM, dearer than 0.10 DM.
+TEST(Compare, MarkAndEurosByTheirWorth) {
+  TempDir dir;
+  kalvor_test::write_dialect_run(
+      dir, "TELIX", kZones, {{"Berlin", "030 123456"}},
+      // Mondays, 60 s to Fern: Telekom 4 units of 20 s, 0.48 DM; markt 0.10
+      // DM; euro 0.0512 EUR in 2002 and nothing before.
+      {{"01-12-03", "10:00:00", "10:01:00", "Berlin"},
+       {"02-01-07", "10:00:00", "10:01:00", "Berlin"}});
+  dir.write("carriers.tarif",
+            "kalvor-tarif 1\n"
+            "carrier markt 01077 \"Markt\"\n"
+            "carrier euro 01088 \"Euro\"\n"
+            "period 01.01.2001 markt DM\n"
+            "table fern minutes 60/60\n"
+            "1-7,H 00:00-24:00 0.10\n"
+            "period 01.01.2002 euro EUR\n"
+            "table fern minutes 60/60\n"
+            "1-7,H 00:00-24:00 0.0512\n");
+  const RunOptions today = at("2002-02-01 12:00:00");
+  const struct {
+    const char* label;
+    std::vector<std::string> options;
+    std::string tables;
+  } cases[] = {
+      // As priced 0.96 DM; markt 0.20; euro 0.48 DM + 0.0512 EUR, 0.580139
+      // DM; Telekom as priced.
+      {"DM",
+       {},
+       lines({"Vergleich                Anrufe      Dauer           DM"
+              "   Differenz",
+              "Wie berechnet                 2    0:02:00         0.96",
+              "Markt                         2    0:02:00         0.20"
+              "       -0.76",
+              "Euro                          1    0:01:00         0.58"
+              "       -0.38",
+              "Deutsche Telekom              2    0:02:00         0.96"
+              "        0.00",
+              "Jeweils der g\x81nstigste        2    0:02:00         0.20"
+              "       -0.76",
+              "",
+              "Gegenstelle                berechnet  g\x81nstiger \x81"
+              "ber               DM Differenz",
+              "Berlin                          0.96  Markt                "
+              "      0.20     -0.76"})},
+      // 0.96 DM is 0.490840 EUR, 0.20 DM 0.102258, 0.76 DM 0.388582; euro
+      // 0.245420 + 0.0512 = 0.296620.
+      {"EUR",
+       {"--euro"},
+       lines({"Vergleich                Anrufe      Dauer          EUR"
+              "   Differenz",
+              "Wie berechnet                 2    0:02:00         0.49",
+              "Markt                         2    0:02:00         0.10"
+              "       -0.39",
+              "Euro                          1    0:01:00         0.30"
+              "       -0.19",
+              "Deutsche Telekom              2    0:02:00         0.49"
+              "        0.00",
+              "Jeweils der g\x81nstigste        2    0:02:00         0.10"
+              "       -0.39",
+              "",
+              "Gegenstelle                berechnet  g\x81nstiger \x81"
+              "ber              EUR Differenz",
+              "Berlin                          0.49  Markt                "
+              "      0.10     -0.39"})},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> options = c.options;
+    options.insert(options.end(), {"--compare", "--tariff", "carriers.tarif"});
+    const RunResult run = kalvor_test::run_kalvor(dir.path(), options, today);
+    EXPECT_EQ(run.exit_code, 0) << c.label << run.err;
+    EXPECT_EQ(run.out.substr(run.out.find("\nVergleich") + 1), c.tables)
+        << c.label << "\n" << hex_dump(run.out);
+  }
+  // The 2002 call's cheapest carrier is markt, in the row's places.
+  RunOptions to_file = today;
+  to_file.stdout_path = dir.path("calls.csv");
+  const RunResult csv = kalvor_test::run_kalvor(
+      dir.path(), {"--csv", "--euro", "--compare", "--tariff", "carriers.tarif"},
+      to_file);
+  EXPECT_EQ(csv.exit_code, 0) << csv.err;
+  EXPECT_EQ(dir.read("calls.csv"),
+            lines({"date,start,end,seconds,name,number,zone,units,eur,carrier,"
+                   "cheapest,cheapest_money",
+                   "2001-12-03,10:00:00,10:01:00,60,Berlin,030 123456,2,4,"
+                   "0.245420,telekom,markt,0.051129",
+                   "2002-01-07,10:00:00,10:01:00,60,Berlin,030 123456,2,4,"
+                   "0.245420,telekom,markt,0.051129"}));
+}
+
+// Without a tariff file: the built-in text alone, as --tariff with a file
+// that declares nothing, and the hint after every other one.
+TEST(Compare, WithoutATariffFileTheHint) {
+  const std::string hint =
+      "Hinweis: --compare vergleicht die Anbieter der Tarifdateien "
+      "(--tariff DATEI); ohne sie gibt es nur die eingebauten\n";
+  TempDir dir;
+  write_example(dir, "TELIX");
+  dir.write("none.tarif", "kalvor-tarif 1\n");
+  // Berlin Eins has no tariff ("Vorwahl 01011 ohne 'carrier'"); Telekom
+  // carries the rest as priced.
+  const RunResult expected = kalvor_test::run_kalvor(
+      dir.path(), {"--tariff", "none.tarif"}, kToday);
+  const RunResult got = kalvor_test::run_kalvor(dir.path(), {"--compare"}, kToday);
+  EXPECT_EQ(got.exit_code, 0) << got.err;
+  EXPECT_EQ(got.out,
+            expected.out +
+                lines({"",
+                       "Vergleich                Anrufe      Dauer           DM"
+                       "   Differenz",
+                       "Wie berechnet                 3    0:10:40         3.00",
+                       "Deutsche Telekom              3    0:10:40         3.00"
+                       "        0.00",
+                       "Jeweils der g\x81nstigste        3    0:10:40         3.00"
+                       "        0.00",
+                       "",
+                       "Keine Gegenstelle w\x84re \x81"
+                       "ber einen anderen Anbieter g\x81nstiger."}))
+      << hex_dump(got.out);
+  EXPECT_EQ(got.err, expected.err + hint);
+  // With the CSV too, and after the log's hint.
+  RunOptions to_file = kToday;
+  to_file.stdout_path = dir.path("calls.csv");
+  const RunResult csv =
+      kalvor_test::run_kalvor(dir.path(), {"--csv", "--compare"}, to_file);
+  EXPECT_EQ(csv.exit_code, 0);
+  EXPECT_EQ(csv.err.substr(csv.err.size() - hint.size()), hint);
+  dir.write("telix.use", "00-02-14  10:00:00  Telix started\n");
+  const RunResult no_call = kalvor_test::run_kalvor(
+      dir.path(), {"--tariff", "none.tarif"}, kToday);
+  ASSERT_NE(no_call.err.find("Hinweis"), std::string::npos);
+  const RunResult hinted =
+      kalvor_test::run_kalvor(dir.path(), {"--compare"}, kToday);
+  EXPECT_EQ(hinted.err, no_call.err + hint);
+  // A tariff file, and no hint.
+  const RunResult with_file = kalvor_test::run_kalvor(
+      dir.path(), {"--compare", "--tariff", "none.tarif"}, kToday);
+  EXPECT_EQ(with_file.err, no_call.err);
+}
+
 }  // namespace
