@@ -3,7 +3,10 @@
 // no compared call, DM and euros in one log, /d, the hint without a tariff
 // file, the CSV's cheapest carrier, and the tables' money against runs of
 // --tariff --csv over directories dialled through each carrier.
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -515,6 +518,182 @@ TEST(Compare, WithoutATariffFileTheHint) {
   const RunResult with_file = kalvor_test::run_kalvor(
       dir.path(), {"--compare", "--tariff", "none.tarif"}, kToday);
   EXPECT_EQ(with_file.err, no_call.err);
+}
+
+// A money field of a table ("2.72", "-1.54") in cents, and one of the CSV
+// ("0.495000") in millionths.
+std::int64_t in_units(const std::string& text, int places) {
+  const std::size_t point = text.find('.');
+  const bool negative = text[0] == '-';
+  std::int64_t value = std::llabs(std::stoll(text.substr(0, point)));
+  for (int i = 0; i < places; ++i) value = value * 10 + (text[point + 1 + i] - '0');
+  return negative ? -value : value;
+}
+
+// Millionths rounded half away from zero to cents.
+std::int64_t to_cents(std::int64_t millionths) {
+  return millionths < 0 ? -((-millionths + 5000) / 10000)
+                        : (millionths + 5000) / 10000;
+}
+
+// The money of each record of a --csv run, in millionths, by its date,
+// times and name.
+std::map<std::string, std::int64_t> csv_money(const std::string& csv) {
+  std::map<std::string, std::int64_t> money;
+  std::size_t at = csv.find('\n') + 1;
+  while (at < csv.size()) {
+    const std::string record = csv.substr(at, csv.find('\n', at) - at);
+    at += record.size() + 1;
+    std::vector<std::string> fields;
+    std::size_t from = 0;
+    for (std::size_t comma; (comma = record.find(',', from)) != std::string::npos;
+         from = comma + 1) {
+      fields.push_back(record.substr(from, comma - from));
+    }
+    fields.push_back(record.substr(from));
+    money[fields[0] + " " + fields[1] + " " + fields[2] + " " + fields[4]] =
+        in_units(fields[8], 6);
+  }
+  return money;
+}
+
+// For each carrier, the table's calls and money are those of the compared
+// calls: the carrier's price where it can carry the call, taken from a run
+// of --tariff --csv over the directory dialled through its prefix (Telekom's
+// without one), and the call's own price otherwise. Each the cheapest is the
+// least of them. In every dialect, over calls of many days, times and
+// zones.
+TEST(Compare, EachCarriersMoneyIsThatOfItsOwnRun) {
+  // Numbers without a carrier: City, Region 50, Region 200 and Fern; each
+  // also dialled through eins, zwei and drei, short enough for Telix.
+  const std::vector<std::string> numbers = {"0711 12345", "07151 1234",
+                                            "0621 55555", "030 123456"};
+  const struct {
+    const char* label;
+    const char* prefix;
+  } carriers[] = {{"Deutsche Telekom", ""},
+                  {"Eins Telecom", "01011 "},
+                  {"Zwei Sekundentakt GmbH", "01022 "},
+                  {"Drei Spaet", "01033 "}};
+  std::vector<std::string> names;
+  std::vector<std::string> bare;  // each station's number without a prefix
+  std::vector<fonwrite::Station> stations;
+  for (const auto& carrier : carriers) {
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+      names.push_back("Station " + std::to_string(names.size()));
+      bare.push_back(numbers[i]);
+      stations.push_back({names.back(), carrier.prefix + numbers[i]});
+    }
+  }
+  // From December 1999, before drei's first period, to the end of 2000:
+  // every hour of the day, lengths up to an hour and a half, across
+  // midnight, on working days, weekends and holidays.
+  std::vector<std::array<std::string, 3>> times;
+  std::uint32_t seed = 1;
+  const auto next = [&seed](std::uint32_t below) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % below;
+  };
+  std::vector<std::string> picked;
+  for (int i = 0; i < 120; ++i) {
+    const int day = 1 + static_cast<int>(next(28));
+    const int month = i % 13 == 0 ? 12 : 1 + static_cast<int>(next(12));
+    const int year = month == 12 && i % 2 == 0 ? 99 : 0;
+    const int start = static_cast<int>(next(86400));
+    const int end = (start + 1 + static_cast<int>(next(5400))) % 86400;
+    char date[16], from[16], to[16];
+    std::snprintf(date, sizeof date, "%02d-%02d-%02d", year, month, day);
+    std::snprintf(from, sizeof from, "%02d:%02d:%02d", start / 3600,
+                  start / 60 % 60, start % 60);
+    std::snprintf(to, sizeof to, "%02d:%02d:%02d", end / 3600, end / 60 % 60,
+                  end % 60);
+    times.push_back({date, from, to});
+    picked.push_back(names[next(static_cast<std::uint32_t>(names.size()))]);
+  }
+  std::vector<Call> calls;
+  for (std::size_t i = 0; i < times.size(); ++i) {
+    calls.push_back({times[i][0].c_str(), times[i][1].c_str(),
+                     times[i][2].c_str(), picked[i].c_str()});
+  }
+  const std::string zones = kZones + "#ZONE2\n0621\n";
+  for (const std::string dialect : {"TELIX", "TELIXDEUTSCH", "TELEMATE"}) {
+    TempDir dir;
+    const bool telemate = dialect == "TELEMATE";
+    kalvor_test::write_dialect_run(dir, dialect, zones, stations, calls);
+    dir.write("carriers.tarif", kCarriers);
+    const RunOptions today = at("2001-01-15 12:00:00");
+    const RunResult compared = kalvor_test::run_kalvor(
+        dir.path(), {"--compare", "--tariff", "carriers.tarif"}, today);
+    ASSERT_EQ(compared.exit_code, 0) << dialect << compared.err;
+    // The table's rows: calls at columns 25 to 30, money at 43 to 54.
+    std::map<std::string, std::pair<std::int64_t, std::int64_t>> rows;
+    std::size_t at = compared.out.find("\nVergleich ");
+    ASSERT_NE(at, std::string::npos) << dialect << compared.out;
+    at = compared.out.find('\n', at + 1) + 1;
+    while (at < compared.out.size() && compared.out[at] != '\n') {
+      const std::string line =
+          compared.out.substr(at, compared.out.find('\n', at) - at);
+      at += line.size() + 1;
+      std::string label = line.substr(0, 25);
+      label.erase(label.find_last_not_of(' ') + 1);
+      rows[label] = {std::stoll(line.substr(25, 6)),
+                     in_units(line.substr(line.find_first_not_of(' ', 43),
+                                          55 - line.find_first_not_of(' ', 43)),
+                              2)};
+    }
+    RunOptions to_file = today;
+    to_file.stdout_path = dir.path("calls.csv");
+    ASSERT_EQ(kalvor_test::run_kalvor(dir.path(),
+                                      {"--csv", "--tariff", "carriers.tarif"},
+                                      to_file)
+                  .exit_code,
+              0);
+    const std::map<std::string, std::int64_t> own =
+        csv_money(dir.read("calls.csv"));
+    ASSERT_GT(own.size(), 60u) << dialect;
+    std::map<std::string, std::int64_t> cheapest = own;
+    std::int64_t priced = 0;
+    for (const auto& [call, money] : own) priced += money;
+    EXPECT_EQ(rows["Wie berechnet"],
+              std::make_pair(static_cast<std::int64_t>(own.size()),
+                             to_cents(priced)))
+        << dialect;
+    for (const auto& carrier : carriers) {
+      std::vector<fonwrite::Station> through;
+      for (std::size_t i = 0; i < names.size(); ++i) {
+        through.push_back({names[i], carrier.prefix + bare[i]});
+      }
+      dir.write(telemate ? "tm.fon" : "telix.fon",
+                fonwrite::encode(telemate ? fonwrite::Format::kTelemate
+                                          : fonwrite::Format::kTelix,
+                                 through));
+      ASSERT_EQ(kalvor_test::run_kalvor(dir.path(),
+                                        {"--csv", "--tariff", "carriers.tarif"},
+                                        to_file)
+                    .exit_code,
+                0);
+      const std::map<std::string, std::int64_t> carried =
+          csv_money(dir.read("calls.csv"));
+      std::int64_t count = 0;
+      std::int64_t money = 0;
+      for (const auto& [call, price] : own) {
+        const auto it = carried.find(call);
+        money += it != carried.end() ? it->second : price;
+        if (it != carried.end()) {
+          ++count;
+          cheapest[call] = std::min(cheapest[call], it->second);
+        }
+      }
+      EXPECT_EQ(rows[carrier.label], std::make_pair(count, to_cents(money)))
+          << dialect << " " << carrier.label;
+    }
+    std::int64_t least = 0;
+    for (const auto& [call, money] : cheapest) least += money;
+    EXPECT_EQ(rows["Jeweils der g\x81nstigste"],
+              std::make_pair(static_cast<std::int64_t>(own.size()),
+                             to_cents(least)))
+        << dialect;
+  }
 }
 
 }  // namespace
