@@ -520,6 +520,116 @@ TEST(Compare, WithoutATariffFileTheHint) {
   EXPECT_EQ(with_file.err, no_call.err);
 }
 
+// The values that xmllint finds in `file` at `xpath` (elements named by
+// local-name(), as the page's are in the XHTML namespace), a line each.
+std::vector<std::string> found(const std::string& file,
+                               const std::string& xpath) {
+  const RunResult text = kalvor_test::run_shell(
+      "/", "xmllint --xpath " + kalvor_test::quoted(xpath) + " " +
+               kalvor_test::quoted(file) + " 2>/dev/null");
+  std::vector<std::string> values;
+  std::size_t at = 0;
+  while (at < text.out.size()) {
+    const std::size_t end = text.out.find('\n', at);
+    values.push_back(text.out.substr(at, end - at));
+    at = end == std::string::npos ? text.out.size() : end + 1;
+  }
+  return values;
+}
+
+std::string el(const std::string& name) {
+  return "*[local-name()='" + name + "']";
+}
+
+// The page of --compare is that of --tariff with a section of its own after
+// the others: both tables, a bar for each row of the first, the money as
+// priced outlined and labelled, every bar with its money as text.
+TEST(Compare, ThePageHasASectionOfItsOwn) {
+  TempDir dir;
+  write_example(dir, "TELIX");
+  RunOptions to_file = kToday;
+  to_file.stdout_path = dir.path("tariff.html");
+  ASSERT_EQ(kalvor_test::run_kalvor(
+                dir.path(), {"--html", "/l", "--tariff", "carriers.tarif"},
+                to_file)
+                .exit_code,
+            0);
+  to_file.stdout_path = dir.path("compare.html");
+  const RunResult run = kalvor_test::run_kalvor(
+      dir.path(), {"--html", "/l", "--compare", "--tariff", "carriers.tarif"},
+      to_file);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::string page = dir.path("compare.html");
+  const RunResult lint =
+      kalvor_test::run_shell("/", "xmllint --noout " + kalvor_test::quoted(page));
+  EXPECT_EQ(lint.exit_code, 0) << lint.err;
+  const std::string tariff = dir.read("tariff.html");
+  const std::string compare = dir.read("compare.html");
+  const std::size_t section = compare.find("<section id=\"vergleich\"");
+  ASSERT_NE(section, std::string::npos);
+  EXPECT_EQ(compare.substr(0, section) +
+                compare.substr(compare.find("</section>\n", section) + 11),
+            tariff);
+  const std::string in_section =
+      "//" + el("section") + "[@id='vergleich']";
+  EXPECT_EQ(found(page, "string(" + in_section + "/" + el("h2") + ")"),
+            std::vector<std::string>{"Vergleich der Anbieter"});
+  const std::string rows = in_section + "//" + el("table") +
+                           "[@id='compare']/" + el("tbody") + "/" + el("tr");
+  EXPECT_EQ(found(page, rows + "/*[1]/text()"),
+            (std::vector<std::string>{"Wie berechnet", "Zwei Sekundentakt GmbH",
+                                      "Eins Telecom", "Drei Spaet",
+                                      "Deutsche Telekom",
+                                      "Jeweils der g\xC3\xBCnstigste"}));
+  EXPECT_EQ(found(page, rows + "[1]/*/text()"),
+            (std::vector<std::string>{"Wie berechnet", "4", "0:30:10", "4.25"}));
+  EXPECT_EQ(found(page, "count(" + rows + "[1]/" + el("td") + ")"),
+            std::vector<std::string>{"4"});
+  EXPECT_EQ(found(page, rows + "[2]/*/text()"),
+            (std::vector<std::string>{"Zwei Sekundentakt GmbH", "4", "0:30:10",
+                                      "2.72", "-1.54"}));
+  const std::string stations = in_section + "//" + el("table") +
+                               "[@id='compare-stations']/" + el("tbody") +
+                               "/" + el("tr");
+  EXPECT_EQ(found(page, stations + "/*/text()"),
+            (std::vector<std::string>{
+                "Berlin", "2.04", "Zwei Sekundentakt GmbH", "0.50", "-1.55",
+                "Waiblingen", "0.84", "Drei Spaet", "0.20", "-0.64",
+                "Berlin Eins", "1.25", "Drei Spaet", "1.00", "-0.25"}));
+  EXPECT_NE(found(page, "string(" + in_section + "//" + el("table") +
+                            "[@id='compare-stations']/../@style)")
+                .at(0)
+                .find("overflow-y:auto"),
+            std::string::npos);
+  // The bars: one a row, the first outlined; the money after each.
+  const std::string svg = in_section + "//" + el("svg");
+  EXPECT_EQ(found(page, "count(" + svg + "/" + el("rect") + ")"),
+            std::vector<std::string>{"6"});
+  EXPECT_EQ(found(page, "string(" + svg + "/" + el("rect") + "[1]/@fill)"),
+            std::vector<std::string>{"none"});
+  EXPECT_EQ(found(page, "count(" + svg + "/" + el("rect") + "[@fill='none'])"),
+            std::vector<std::string>{"1"});
+  EXPECT_EQ(found(page, svg + "/" + el("text") + "[not(@text-anchor)]/text()"),
+            (std::vector<std::string>{"4.25 DM wie berechnet", "2.72 DM",
+                                      "2.72 DM", "3.36 DM", "5.40 DM",
+                                      "1.82 DM"}));
+  // No compared call: a paragraph, and no bars.
+  dir.write("telix.use", "");
+  to_file.stdout_path = dir.path("none.html");
+  ASSERT_EQ(kalvor_test::run_kalvor(
+                dir.path(), {"--html", "--compare", "--tariff", "carriers.tarif"},
+                to_file)
+                .exit_code,
+            0);
+  const std::string none = dir.path("none.html");
+  EXPECT_EQ(found(none, "string(//" + el("section") + "[@id='vergleich']/" +
+                            el("p") + ")"),
+            std::vector<std::string>{"Vergleich: keine berechnete Verbindung"});
+  EXPECT_EQ(found(none, "count(//" + el("section") + "[@id='vergleich']//" +
+                            el("svg") + ")"),
+            std::vector<std::string>{"0"});
+}
+
 // A money field of a table ("2.72", "-1.54") in cents, and one of the CSV
 // ("0.495000") in millionths.
 std::int64_t in_units(const std::string& text, int places) {

@@ -285,9 +285,11 @@ void scan(Scanning& run, CallOutputs& outputs) {
   if (summary.by_carrier) page.carrier_labels = &summary.carrier_labels;
   start_page(page, run.out, run.directory, log_name, listing,
              run.options.tariff.dated != nullptr);
+  page.comparison = run.comparison;
   CallOutputs outputs{run.stats, run.currency};
   outputs.page = &page;
   outputs.summary = &summary;
+  outputs.comparison = run.comparison;
   scan(run, outputs);
   finish_page(page, run.stats, summary, run.directory);
 }
