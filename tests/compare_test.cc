@@ -520,6 +520,29 @@ TEST(Compare, WithoutATariffFileTheHint) {
   EXPECT_EQ(with_file.err, no_call.err);
 }
 
+// The manual's and the README's example, in the tariff example's folder.
+TEST(Compare, TheExampleOfTheManual) {
+  const RunResult run = kalvor_test::run_kalvor(
+      kalvor_test::example("tarif"), {"--tariff", "firsttel.tarif", "--compare"},
+      at("2002-01-08 12:00:00"));
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out.substr(run.out.find("\n\nVergleich") + 2),
+            lines({"Vergleich                Anrufe      Dauer           DM"
+                   "   Differenz",
+                   "Wie berechnet                 5    0:19:20         3.88",
+                   "First Telecom                 3    0:08:20         3.57"
+                   "       -0.31",
+                   "Deutsche Telekom              5    0:19:20         4.30"
+                   "       +0.42",
+                   "Jeweils der g\x81nstigste        5    0:19:20         3.46"
+                   "       -0.42",
+                   "",
+                   "Gegenstelle                berechnet  g\x81nstiger \x81"
+                   "ber               DM Differenz",
+                   "Berlin Telekom                  0.84  First Telecom     "
+                   "         0.42     -0.42"}));
+}
+
 // The values that xmllint finds in `file` at `xpath` (elements named by
 // local-name(), as the page's are in the XHTML namespace), a line each.
 std::vector<std::string> found(const std::string& file,
