@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -520,6 +519,60 @@ TEST(Compare, WithoutATariffFileTheHint) {
   EXPECT_EQ(with_file.err, no_call.err);
 }
 
+// `text` in UTF-8, for the bytes of code page 437 that the tables hold.
+std::string in_utf8(std::string text) {
+  for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+           {"\x81", "\xC3\xBC"}, {"\x84", "\xC3\xA4"}}) {
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos;
+         at += to.size()) {
+      text.replace(at, from.size(), to);
+    }
+  }
+  return text;
+}
+
+// A carrier's name of more than 20 characters is cut to 20 of code page 437
+// in the stations' table, also with --utf8, where it is converted after.
+TEST(Compare, ALongNameCutInCodePage437) {
+  TempDir dir;
+  kalvor_test::write_dialect_run(dir, "TELIX", kZones,
+                                 {{"Waiblingen", "07151 1234"}},
+                                 {{"00-06-06", "12:00:00", "12:00:59",
+                                   "Waiblingen"}});
+  dir.write("carriers.tarif",
+            "kalvor-tarif 1\n"
+            "carrier sued 01066 \"S\xC3\xBC" "d Telecom Sekundentakt\"\n"
+            "period 01.01.2000 sued DM\n"
+            "table region50 minutes 60/1\n"
+            "1-7,H 00:00-24:00 0.10\n");
+  const std::string tables = lines({
+      "",
+      "Vergleich                Anrufe      Dauer           DM   Differenz",
+      "Wie berechnet                 1    0:00:59         0.24",
+      "S\x81" "d Telecom Sekundentakt      1    0:00:59         0.10       -0.14",
+      "Deutsche Telekom              1    0:00:59         0.24        0.00",
+      "Jeweils der g\x81nstigste        1    0:00:59         0.10       -0.14",
+      "",
+      "Gegenstelle                berechnet  g\x81nstiger \x81"
+      "ber               DM Differenz",
+      "Waiblingen                      0.24  S\x81" "d Telecom Sekunden       0.10"
+      "     -0.14",
+  });
+  // Telekom's 2 units of 30 s, 0.24 as priced, against the carrier's first
+  // minute, 0.10.
+  for (const bool utf8 : {false, true}) {
+    std::vector<std::string> options = {"--compare", "--tariff",
+                                        "carriers.tarif"};
+    if (utf8) options.push_back("--utf8");
+    const RunResult run = kalvor_test::run_kalvor(dir.path(), options, kToday);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    const std::string& expected = tables;
+    EXPECT_EQ(run.out.substr(run.out.find("\n\nVergleich")),
+              "\n" + (utf8 ? in_utf8(expected) : expected))
+        << utf8 << "\n" << hex_dump(run.out);
+  }
+}
+
 // The manual's and the README's example, in the tariff example's folder.
 TEST(Compare, TheExampleOfTheManual) {
   const RunResult run = kalvor_test::run_kalvor(
@@ -734,13 +787,15 @@ TEST(Compare, EachCarriersMoneyIsThatOfItsOwnRun) {
     const int year = month == 12 && i % 2 == 0 ? 99 : 0;
     const int start = static_cast<int>(next(86400));
     const int end = (start + 1 + static_cast<int>(next(5400))) % 86400;
-    char date[16], from[16], to[16];
-    std::snprintf(date, sizeof date, "%02d-%02d-%02d", year, month, day);
-    std::snprintf(from, sizeof from, "%02d:%02d:%02d", start / 3600,
-                  start / 60 % 60, start % 60);
-    std::snprintf(to, sizeof to, "%02d:%02d:%02d", end / 3600, end / 60 % 60,
-                  end % 60);
-    times.push_back({date, from, to});
+    const auto two = [](int n) {
+      return std::string(1, static_cast<char>('0' + n / 10)) +
+             static_cast<char>('0' + n % 10);
+    };
+    const auto time = [&two](int s) {
+      return two(s / 3600) + ":" + two(s / 60 % 60) + ":" + two(s % 60);
+    };
+    times.push_back({two(year) + "-" + two(month) + "-" + two(day),
+                     time(start), time(end)});
     picked.push_back(names[next(static_cast<std::uint32_t>(names.size()))]);
   }
   std::vector<Call> calls;

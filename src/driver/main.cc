@@ -31,8 +31,7 @@ constexpr const char* kVersion = "kalvor " KALVOR_VERSION "\n";
 constexpr const char* kUsage =
     "Aufruf: kalvor [/l] [/i] [/dtt.mm.jj-tt.mm.jj] [--utf8 | --cp437]\n"
     "               [--holidays] [--dated] [--tariff Datei]... [--compare]\n"
-    "               [--euro]"
-    " [--csv | --summary | --html] [Protokoll]\n"
+    "               [--euro] [--csv | --summary | --html] [Protokoll]\n"
     "        kalvor [Schalter] -- Protokoll\n"
     "        kalvor [--tariff Datei]... --show-tariff\n"
     "        kalvor --tariff-template\n"
