@@ -426,12 +426,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
           c.carriers[static_cast<std::size_t>(carrier)];
       FUZZ_CHECK(row.calls <= c.priced.calls);
       FUZZ_CHECK(compare_money(c.cheapest, compared_money(c, carrier)) <= 0);
-      FUZZ_CHECK(row.calls == comparison[1].carriers[static_cast<std::size_t>(
-                                                         carrier)]
-                                  .calls &&
-                 row.money == comparison[1].carriers[static_cast<std::size_t>(
-                                                         carrier)]
-                                  .money);
+      FUZZ_CHECK(
+          row.calls ==
+              comparison[1].carriers[static_cast<std::size_t>(carrier)].calls &&
+          row.money ==
+              comparison[1].carriers[static_cast<std::size_t>(carrier)].money);
     }
     // Every station's call goes through the built-in carrier, its own.
     FUZZ_CHECK(c.carriers[0].money == Money());

@@ -137,12 +137,13 @@ TEST(Compare, TheWorkedExampleAfterTheReportAndTheSummary) {
     tariff.insert(tariff.end(), {"--tariff", "carriers.tarif"});
     std::vector<std::string> compare = tariff;
     compare.push_back("--compare");
-    const RunResult expected = kalvor_test::run_kalvor(dir.path(), tariff, kToday);
+    const RunResult expected =
+        kalvor_test::run_kalvor(dir.path(), tariff, kToday);
     const RunResult got = kalvor_test::run_kalvor(dir.path(), compare, kToday);
     EXPECT_EQ(got.exit_code, 0) << c.label << got.err;
     EXPECT_EQ(got.err, expected.err) << c.label;
-    EXPECT_EQ(got.out, expected.out + kTables)
-        << c.label << "\n" << hex_dump(got.out);
+    EXPECT_EQ(got.out, expected.out + kTables) << c.label << "\n"
+                                               << hex_dump(got.out);
   }
 }
 
@@ -214,8 +215,8 @@ TEST(Compare, ACallOfNoDateAtItsOwnPrice) {
   RunOptions to_file = kToday;
   to_file.stdout_path = dir.path("calls.csv");
   EXPECT_EQ(kalvor_test::run_kalvor(
-                dir.path(), {"--compare", "--csv", "--tariff", "carriers.tarif"},
-                to_file)
+                dir.path(),
+                {"--compare", "--csv", "--tariff", "carriers.tarif"}, to_file)
                 .exit_code,
             0);
   const std::string csv = dir.read("calls.csv");
@@ -262,30 +263,31 @@ TEST(Compare, TiesAndADifferenceThatRoundsToZero) {
   const RunResult run = kalvor_test::run_kalvor(
       dir.path(), {"--compare", "--tariff", "carriers.tarif"}, kToday);
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(run.out.substr(run.out.find("\n\nVergleich")),
-            "\n" + lines({
-                       "",
-                       "Vergleich                Anrufe      Dauer           DM"
-                       "   Differenz",
-                       "Wie berechnet                 3    0:02:59         0.46",
-                       "Gleich A                      2    0:02:00         0.44"
-                       "       -0.02",
-                       "Gleich B                      2    0:02:00         0.44"
-                       "       -0.02",
-                       "Knapp                         1    0:00:59         0.46"
-                       "        0.00",
-                       "Deutsche Telekom              3    0:02:59         0.48"
-                       "       +0.02",
-                       "Jeweils der g\x81nstigste        3    0:02:59         0.44"
-                       "       -0.02",
-                       "",
-                       "Gegenstelle                berechnet  g\x81nstiger \x81"
-                       "ber               DM Differenz",
-                       "Stuttgart                       0.12  Gleich A          "
-                       "         0.10     -0.02",
-                       "Waiblingen                      0.24  Knapp             "
-                       "         0.24      0.00",
-                   }))
+  EXPECT_EQ(
+      run.out.substr(run.out.find("\n\nVergleich")),
+      "\n" + lines({
+                 "",
+                 "Vergleich                Anrufe      Dauer           DM"
+                 "   Differenz",
+                 "Wie berechnet                 3    0:02:59         0.46",
+                 "Gleich A                      2    0:02:00         0.44"
+                 "       -0.02",
+                 "Gleich B                      2    0:02:00         0.44"
+                 "       -0.02",
+                 "Knapp                         1    0:00:59         0.46"
+                 "        0.00",
+                 "Deutsche Telekom              3    0:02:59         0.48"
+                 "       +0.02",
+                 "Jeweils der g\x81nstigste        3    0:02:59         0.44"
+                 "       -0.02",
+                 "",
+                 "Gegenstelle                berechnet  g\x81nstiger \x81"
+                 "ber               DM Differenz",
+                 "Stuttgart                       0.12  Gleich A          "
+                 "         0.10     -0.02",
+                 "Waiblingen                      0.24  Knapp             "
+                 "         0.24      0.00",
+             }))
       << hex_dump(run.out);
   RunOptions to_file = kToday;
   to_file.stdout_path = dir.path("calls.csv");
@@ -319,12 +321,16 @@ TEST(Compare, NoComparedCall) {
   const std::string none = "\nVergleich: keine berechnete Verbindung\n";
   for (const std::vector<std::string>& options :
        std::vector<std::vector<std::string>>{
-           {}, {"--summary"}, {"/l", "/i"}, {"--summary", "/d01.01.99-31.12.99"}}) {
+           {},
+           {"--summary"},
+           {"/l", "/i"},
+           {"--summary", "/d01.01.99-31.12.99"}}) {
     std::vector<std::string> tariff = options;
     tariff.insert(tariff.end(), {"--tariff", "carriers.tarif"});
     std::vector<std::string> compare = tariff;
     compare.push_back("--compare");
-    const RunResult expected = kalvor_test::run_kalvor(dir.path(), tariff, kToday);
+    const RunResult expected =
+        kalvor_test::run_kalvor(dir.path(), tariff, kToday);
     const RunResult got = kalvor_test::run_kalvor(dir.path(), compare, kToday);
     EXPECT_EQ(got.exit_code, 0) << got.err;
     EXPECT_EQ(got.err, expected.err);
@@ -353,28 +359,29 @@ TEST(Compare, TheRangeAlone) {
       {"/d01.03.00-30.04.00", "--tariff", "carriers.tarif", "--compare"},
       kToday);
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(run.out.substr(run.out.find("\n\nVergleich")),
-            "\n" + lines({
-                       "",
-                       "Vergleich                Anrufe      Dauer           DM"
-                       "   Differenz",
-                       "Wie berechnet                 2    0:21:30         1.37",
-                       "Drei Spaet                    1    0:19:30         1.12"
-                       "       -0.25",
-                       "Eins Telecom                  2    0:21:30         1.42"
-                       "       +0.05",
-                       "Zwei Sekundentakt GmbH        2    0:21:30         1.94"
-                       "       +0.57",
-                       "Deutsche Telekom              2    0:21:30         2.52"
-                       "       +1.15",
-                       "Jeweils der g\x81nstigste        2    0:21:30         1.12"
-                       "       -0.25",
-                       "",
-                       "Gegenstelle                berechnet  g\x81nstiger \x81"
-                       "ber               DM Differenz",
-                       "Berlin Eins                     1.25  Drei Spaet        "
-                       "         1.00     -0.25",
-                   }))
+  EXPECT_EQ(
+      run.out.substr(run.out.find("\n\nVergleich")),
+      "\n" + lines({
+                 "",
+                 "Vergleich                Anrufe      Dauer           DM"
+                 "   Differenz",
+                 "Wie berechnet                 2    0:21:30         1.37",
+                 "Drei Spaet                    1    0:19:30         1.12"
+                 "       -0.25",
+                 "Eins Telecom                  2    0:21:30         1.42"
+                 "       +0.05",
+                 "Zwei Sekundentakt GmbH        2    0:21:30         1.94"
+                 "       +0.57",
+                 "Deutsche Telekom              2    0:21:30         2.52"
+                 "       +1.15",
+                 "Jeweils der g\x81nstigste        2    0:21:30         1.12"
+                 "       -0.25",
+                 "",
+                 "Gegenstelle                berechnet  g\x81nstiger \x81"
+                 "ber               DM Differenz",
+                 "Berlin Eins                     1.25  Drei Spaet        "
+                 "         1.00     -0.25",
+             }))
       << hex_dump(run.out);
 }
 
@@ -451,14 +458,15 @@ TEST(Compare, MarkAndEurosByTheirWorth) {
     const RunResult run = kalvor_test::run_kalvor(dir.path(), options, today);
     EXPECT_EQ(run.exit_code, 0) << c.label << run.err;
     EXPECT_EQ(run.out.substr(run.out.find("\nVergleich") + 1), c.tables)
-        << c.label << "\n" << hex_dump(run.out);
+        << c.label << "\n"
+        << hex_dump(run.out);
   }
   // The 2002 call's cheapest carrier is markt, in the row's places.
   RunOptions to_file = today;
   to_file.stdout_path = dir.path("calls.csv");
   const RunResult csv = kalvor_test::run_kalvor(
-      dir.path(), {"--csv", "--euro", "--compare", "--tariff", "carriers.tarif"},
-      to_file);
+      dir.path(),
+      {"--csv", "--euro", "--compare", "--tariff", "carriers.tarif"}, to_file);
   EXPECT_EQ(csv.exit_code, 0) << csv.err;
   EXPECT_EQ(dir.read("calls.csv"),
             lines({"date,start,end,seconds,name,number,zone,units,eur,carrier,"
@@ -480,23 +488,25 @@ TEST(Compare, WithoutATariffFileTheHint) {
   dir.write("none.tarif", "kalvor-tarif 1\n");
   // Berlin Eins has no tariff ("Vorwahl 01011 ohne 'carrier'"); Telekom
   // carries the rest as priced.
-  const RunResult expected = kalvor_test::run_kalvor(
-      dir.path(), {"--tariff", "none.tarif"}, kToday);
-  const RunResult got = kalvor_test::run_kalvor(dir.path(), {"--compare"}, kToday);
+  const RunResult expected =
+      kalvor_test::run_kalvor(dir.path(), {"--tariff", "none.tarif"}, kToday);
+  const RunResult got =
+      kalvor_test::run_kalvor(dir.path(), {"--compare"}, kToday);
   EXPECT_EQ(got.exit_code, 0) << got.err;
-  EXPECT_EQ(got.out,
-            expected.out +
-                lines({"",
-                       "Vergleich                Anrufe      Dauer           DM"
-                       "   Differenz",
-                       "Wie berechnet                 3    0:10:40         3.00",
-                       "Deutsche Telekom              3    0:10:40         3.00"
-                       "        0.00",
-                       "Jeweils der g\x81nstigste        3    0:10:40         3.00"
-                       "        0.00",
-                       "",
-                       "Keine Gegenstelle w\x84re \x81"
-                       "ber einen anderen Anbieter g\x81nstiger."}))
+  EXPECT_EQ(
+      got.out,
+      expected.out +
+          lines({"",
+                 "Vergleich                Anrufe      Dauer           DM"
+                 "   Differenz",
+                 "Wie berechnet                 3    0:10:40         3.00",
+                 "Deutsche Telekom              3    0:10:40         3.00"
+                 "        0.00",
+                 "Jeweils der g\x81nstigste        3    0:10:40         3.00"
+                 "        0.00",
+                 "",
+                 "Keine Gegenstelle w\x84re \x81"
+                 "ber einen anderen Anbieter g\x81nstiger."}))
       << hex_dump(got.out);
   EXPECT_EQ(got.err, expected.err + hint);
   // With the CSV too, and after the log's hint.
@@ -507,8 +517,8 @@ TEST(Compare, WithoutATariffFileTheHint) {
   EXPECT_EQ(csv.exit_code, 0);
   EXPECT_EQ(csv.err.substr(csv.err.size() - hint.size()), hint);
   dir.write("telix.use", "00-02-14  10:00:00  Telix started\n");
-  const RunResult no_call = kalvor_test::run_kalvor(
-      dir.path(), {"--tariff", "none.tarif"}, kToday);
+  const RunResult no_call =
+      kalvor_test::run_kalvor(dir.path(), {"--tariff", "none.tarif"}, kToday);
   ASSERT_NE(no_call.err.find("Hinweis"), std::string::npos);
   const RunResult hinted =
       kalvor_test::run_kalvor(dir.path(), {"--compare"}, kToday);
@@ -521,8 +531,9 @@ TEST(Compare, WithoutATariffFileTheHint) {
 
 // `text` in UTF-8, for the bytes of code page 437 that the tables hold.
 std::string in_utf8(std::string text) {
-  for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
-           {"\x81", "\xC3\xBC"}, {"\x84", "\xC3\xA4"}}) {
+  for (const auto& [from, to] :
+       std::vector<std::pair<std::string, std::string>>{{"\x81", "\xC3\xBC"},
+                                                        {"\x84", "\xC3\xA4"}}) {
     for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos;
          at += to.size()) {
       text.replace(at, from.size(), to);
@@ -535,13 +546,13 @@ std::string in_utf8(std::string text) {
 // in the stations' table, also with --utf8, where it is converted after.
 TEST(Compare, ALongNameCutInCodePage437) {
   TempDir dir;
-  kalvor_test::write_dialect_run(dir, "TELIX", kZones,
-                                 {{"Waiblingen", "07151 1234"}},
-                                 {{"00-06-06", "12:00:00", "12:00:59",
-                                   "Waiblingen"}});
+  kalvor_test::write_dialect_run(
+      dir, "TELIX", kZones, {{"Waiblingen", "07151 1234"}},
+      {{"00-06-06", "12:00:00", "12:00:59", "Waiblingen"}});
   dir.write("carriers.tarif",
             "kalvor-tarif 1\n"
-            "carrier sued 01066 \"S\xC3\xBC" "d Telecom Sekundentakt\"\n"
+            "carrier sued 01066 \"S\xC3\xBC"
+            "d Telecom Sekundentakt\"\n"
             "period 01.01.2000 sued DM\n"
             "table region50 minutes 60/1\n"
             "1-7,H 00:00-24:00 0.10\n");
@@ -549,13 +560,15 @@ TEST(Compare, ALongNameCutInCodePage437) {
       "",
       "Vergleich                Anrufe      Dauer           DM   Differenz",
       "Wie berechnet                 1    0:00:59         0.24",
-      "S\x81" "d Telecom Sekundentakt      1    0:00:59         0.10       -0.14",
+      "S\x81"
+      "d Telecom Sekundentakt      1    0:00:59         0.10       -0.14",
       "Deutsche Telekom              1    0:00:59         0.24        0.00",
       "Jeweils der g\x81nstigste        1    0:00:59         0.10       -0.14",
       "",
       "Gegenstelle                berechnet  g\x81nstiger \x81"
       "ber               DM Differenz",
-      "Waiblingen                      0.24  S\x81" "d Telecom Sekunden       0.10"
+      "Waiblingen                      0.24  S\x81"
+      "d Telecom Sekunden       0.10"
       "     -0.14",
   });
   // Telekom's 2 units of 30 s, 0.24 as priced, against the carrier's first
@@ -569,15 +582,16 @@ TEST(Compare, ALongNameCutInCodePage437) {
     const std::string& expected = tables;
     EXPECT_EQ(run.out.substr(run.out.find("\n\nVergleich")),
               "\n" + (utf8 ? in_utf8(expected) : expected))
-        << utf8 << "\n" << hex_dump(run.out);
+        << utf8 << "\n"
+        << hex_dump(run.out);
   }
 }
 
 // The manual's and the README's example, in the tariff example's folder.
 TEST(Compare, TheExampleOfTheManual) {
   const RunResult run = kalvor_test::run_kalvor(
-      kalvor_test::example("tarif"), {"--tariff", "firsttel.tarif", "--compare"},
-      at("2002-01-08 12:00:00"));
+      kalvor_test::example("tarif"),
+      {"--tariff", "firsttel.tarif", "--compare"}, at("2002-01-08 12:00:00"));
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out.substr(run.out.find("\n\nVergleich") + 2),
             lines({"Vergleich                Anrufe      Dauer           DM"
@@ -625,19 +639,19 @@ TEST(Compare, ThePageHasASectionOfItsOwn) {
   write_example(dir, "TELIX");
   RunOptions to_file = kToday;
   to_file.stdout_path = dir.path("tariff.html");
-  ASSERT_EQ(kalvor_test::run_kalvor(
-                dir.path(), {"--html", "/l", "--tariff", "carriers.tarif"},
-                to_file)
-                .exit_code,
-            0);
+  ASSERT_EQ(
+      kalvor_test::run_kalvor(
+          dir.path(), {"--html", "/l", "--tariff", "carriers.tarif"}, to_file)
+          .exit_code,
+      0);
   to_file.stdout_path = dir.path("compare.html");
   const RunResult run = kalvor_test::run_kalvor(
       dir.path(), {"--html", "/l", "--compare", "--tariff", "carriers.tarif"},
       to_file);
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const std::string page = dir.path("compare.html");
-  const RunResult lint =
-      kalvor_test::run_shell("/", "xmllint --noout " + kalvor_test::quoted(page));
+  const RunResult lint = kalvor_test::run_shell(
+      "/", "xmllint --noout " + kalvor_test::quoted(page));
   EXPECT_EQ(lint.exit_code, 0) << lint.err;
   const std::string tariff = dir.read("tariff.html");
   const std::string compare = dir.read("compare.html");
@@ -646,27 +660,27 @@ TEST(Compare, ThePageHasASectionOfItsOwn) {
   EXPECT_EQ(compare.substr(0, section) +
                 compare.substr(compare.find("</section>\n", section) + 11),
             tariff);
-  const std::string in_section =
-      "//" + el("section") + "[@id='vergleich']";
+  const std::string in_section = "//" + el("section") + "[@id='vergleich']";
   EXPECT_EQ(found(page, "string(" + in_section + "/" + el("h2") + ")"),
             std::vector<std::string>{"Vergleich der Anbieter"});
   const std::string rows = in_section + "//" + el("table") +
                            "[@id='compare']/" + el("tbody") + "/" + el("tr");
-  EXPECT_EQ(found(page, rows + "/*[1]/text()"),
-            (std::vector<std::string>{"Wie berechnet", "Zwei Sekundentakt GmbH",
-                                      "Eins Telecom", "Drei Spaet",
-                                      "Deutsche Telekom",
-                                      "Jeweils der g\xC3\xBCnstigste"}));
-  EXPECT_EQ(found(page, rows + "[1]/*/text()"),
-            (std::vector<std::string>{"Wie berechnet", "4", "0:30:10", "4.25"}));
+  EXPECT_EQ(
+      found(page, rows + "/*[1]/text()"),
+      (std::vector<std::string>{
+          "Wie berechnet", "Zwei Sekundentakt GmbH", "Eins Telecom",
+          "Drei Spaet", "Deutsche Telekom", "Jeweils der g\xC3\xBCnstigste"}));
+  EXPECT_EQ(
+      found(page, rows + "[1]/*/text()"),
+      (std::vector<std::string>{"Wie berechnet", "4", "0:30:10", "4.25"}));
   EXPECT_EQ(found(page, "count(" + rows + "[1]/" + el("td") + ")"),
             std::vector<std::string>{"4"});
   EXPECT_EQ(found(page, rows + "[2]/*/text()"),
             (std::vector<std::string>{"Zwei Sekundentakt GmbH", "4", "0:30:10",
                                       "2.72", "-1.54"}));
   const std::string stations = in_section + "//" + el("table") +
-                               "[@id='compare-stations']/" + el("tbody") +
-                               "/" + el("tr");
+                               "[@id='compare-stations']/" + el("tbody") + "/" +
+                               el("tr");
   EXPECT_EQ(found(page, stations + "/*/text()"),
             (std::vector<std::string>{
                 "Berlin", "2.04", "Zwei Sekundentakt GmbH", "0.50", "-1.55",
@@ -685,16 +699,16 @@ TEST(Compare, ThePageHasASectionOfItsOwn) {
             std::vector<std::string>{"none"});
   EXPECT_EQ(found(page, "count(" + svg + "/" + el("rect") + "[@fill='none'])"),
             std::vector<std::string>{"1"});
-  EXPECT_EQ(found(page, svg + "/" + el("text") + "[not(@text-anchor)]/text()"),
-            (std::vector<std::string>{"4.25 DM wie berechnet", "2.72 DM",
-                                      "2.72 DM", "3.36 DM", "5.40 DM",
-                                      "1.82 DM"}));
+  EXPECT_EQ(
+      found(page, svg + "/" + el("text") + "[not(@text-anchor)]/text()"),
+      (std::vector<std::string>{"4.25 DM wie berechnet", "2.72 DM", "2.72 DM",
+                                "3.36 DM", "5.40 DM", "1.82 DM"}));
   // No compared call: a paragraph, and no bars.
   dir.write("telix.use", "");
   to_file.stdout_path = dir.path("none.html");
   ASSERT_EQ(kalvor_test::run_kalvor(
-                dir.path(), {"--html", "--compare", "--tariff", "carriers.tarif"},
-                to_file)
+                dir.path(),
+                {"--html", "--compare", "--tariff", "carriers.tarif"}, to_file)
                 .exit_code,
             0);
   const std::string none = dir.path("none.html");
@@ -712,7 +726,8 @@ std::int64_t in_units(const std::string& text, int places) {
   const std::size_t point = text.find('.');
   const bool negative = text[0] == '-';
   std::int64_t value = std::llabs(std::stoll(text.substr(0, point)));
-  for (int i = 0; i < places; ++i) value = value * 10 + (text[point + 1 + i] - '0');
+  for (int i = 0; i < places; ++i)
+    value = value * 10 + (text[point + 1 + i] - '0');
   return negative ? -value : value;
 }
 
@@ -732,7 +747,8 @@ std::map<std::string, std::int64_t> csv_money(const std::string& csv) {
     at += record.size() + 1;
     std::vector<std::string> fields;
     std::size_t from = 0;
-    for (std::size_t comma; (comma = record.find(',', from)) != std::string::npos;
+    for (std::size_t comma;
+         (comma = record.find(',', from)) != std::string::npos;
          from = comma + 1) {
       fields.push_back(record.substr(from, comma - from));
     }
@@ -794,8 +810,8 @@ TEST(Compare, EachCarriersMoneyIsThatOfItsOwnRun) {
     const auto time = [&two](int s) {
       return two(s / 3600) + ":" + two(s / 60 % 60) + ":" + two(s % 60);
     };
-    times.push_back({two(year) + "-" + two(month) + "-" + two(day),
-                     time(start), time(end)});
+    times.push_back({two(year) + "-" + two(month) + "-" + two(day), time(start),
+                     time(end)});
     picked.push_back(names[next(static_cast<std::uint32_t>(names.size()))]);
   }
   std::vector<Call> calls;
@@ -831,9 +847,8 @@ TEST(Compare, EachCarriersMoneyIsThatOfItsOwnRun) {
     }
     RunOptions to_file = today;
     to_file.stdout_path = dir.path("calls.csv");
-    ASSERT_EQ(kalvor_test::run_kalvor(dir.path(),
-                                      {"--csv", "--tariff", "carriers.tarif"},
-                                      to_file)
+    ASSERT_EQ(kalvor_test::run_kalvor(
+                  dir.path(), {"--csv", "--tariff", "carriers.tarif"}, to_file)
                   .exit_code,
               0);
     const std::map<std::string, std::int64_t> own =
@@ -842,9 +857,9 @@ TEST(Compare, EachCarriersMoneyIsThatOfItsOwnRun) {
     std::map<std::string, std::int64_t> cheapest = own;
     std::int64_t priced = 0;
     for (const auto& [call, money] : own) priced += money;
-    EXPECT_EQ(rows["Wie berechnet"],
-              std::make_pair(static_cast<std::int64_t>(own.size()),
-                             to_cents(priced)))
+    EXPECT_EQ(
+        rows["Wie berechnet"],
+        std::make_pair(static_cast<std::int64_t>(own.size()), to_cents(priced)))
         << dialect;
     for (const auto& carrier : carriers) {
       std::vector<fonwrite::Station> through;
@@ -855,11 +870,11 @@ TEST(Compare, EachCarriersMoneyIsThatOfItsOwnRun) {
                 fonwrite::encode(telemate ? fonwrite::Format::kTelemate
                                           : fonwrite::Format::kTelix,
                                  through));
-      ASSERT_EQ(kalvor_test::run_kalvor(dir.path(),
-                                        {"--csv", "--tariff", "carriers.tarif"},
-                                        to_file)
-                    .exit_code,
-                0);
+      ASSERT_EQ(
+          kalvor_test::run_kalvor(
+              dir.path(), {"--csv", "--tariff", "carriers.tarif"}, to_file)
+              .exit_code,
+          0);
       const std::map<std::string, std::int64_t> carried =
           csv_money(dir.read("calls.csv"));
       std::int64_t count = 0;
@@ -877,9 +892,9 @@ TEST(Compare, EachCarriersMoneyIsThatOfItsOwnRun) {
     }
     std::int64_t least = 0;
     for (const auto& [call, money] : cheapest) least += money;
-    EXPECT_EQ(rows["Jeweils der g\x81nstigste"],
-              std::make_pair(static_cast<std::int64_t>(own.size()),
-                             to_cents(least)))
+    EXPECT_EQ(
+        rows["Jeweils der g\x81nstigste"],
+        std::make_pair(static_cast<std::int64_t>(own.size()), to_cents(least)))
         << dialect;
   }
 }

@@ -146,8 +146,7 @@ Charge price_call(const CallDate& date, const CallTime& start,
 
 bool is_dated_call(const CallDate& date, const CallTime& start,
                    const CallTime& end) {
-  return is_calendar_date(date) && is_time_of_day(start) &&
-         is_time_of_day(end);
+  return is_calendar_date(date) && is_time_of_day(start) && is_time_of_day(end);
 }
 
 const CallDate* first_day_of(const TariffTables& tables,

@@ -35,18 +35,18 @@ CheapestCarrier compare_call(Comparison& comparison, const PricedCall& call) {
   comparison.station_priced[place] += call.money;
   const TariffTables* tables = comparison.tables;
   if (tables != nullptr && is_dated_call(call.date, call.start, call.end)) {
-    const auto count = std::min<std::size_t>(
-        static_cast<std::size_t>(std::max<std::int16_t>(tables->carrier_count, 0)),
-        kComparedCarriers);
+    const auto count =
+        std::min<std::size_t>(static_cast<std::size_t>(std::max<std::int16_t>(
+                                  tables->carrier_count, 0)),
+                              kComparedCarriers);
     for (std::size_t i = 0; i < count; ++i) {
       const auto carrier = static_cast<std::int16_t>(i);
       Money money = call.money;
       // The call's own carrier at the price that the report shows.
       if (carrier != call.carrier) {
         const Charge charge = price_call(
-            call.date, call.start, call.end, call.zone,
-            call.entry->tariff_zone, carrier, comparison.tariff,
-            comparison.memo);
+            call.date, call.start, call.end, call.zone, call.entry->tariff_zone,
+            carrier, comparison.tariff, comparison.memo);
         if (charge.unpriced != NoTariff::kNone) continue;
         money = charge.money;
       }
@@ -93,8 +93,8 @@ std::size_t compared_order(const Comparison& comparison, ComparedOrder& order) {
 std::size_t station_savings(const Comparison& comparison,
                             const PhoneDirectory& directory,
                             SavingOrder& order) {
-  const auto stations = static_cast<std::size_t>(std::clamp<std::int16_t>(
-      directory.count, 0, PhoneDirectory::kCapacity));
+  const auto stations = static_cast<std::size_t>(
+      std::clamp<std::int16_t>(directory.count, 0, PhoneDirectory::kCapacity));
   std::size_t count = 0;
   for (std::size_t place = 0; place < stations; ++place) {
     const auto& differences = comparison.station_differences[place];
@@ -115,11 +115,11 @@ std::size_t station_savings(const Comparison& comparison,
       order.begin(), order.begin() + static_cast<std::ptrdiff_t>(count),
       [&](const StationSaving& a, const StationSaving& b) {
         const auto& differences = comparison.station_differences;
-        return compare_money(
-                   differences[static_cast<std::size_t>(a.place)]
-                              [static_cast<std::size_t>(a.carrier)],
-                   differences[static_cast<std::size_t>(b.place)]
-                              [static_cast<std::size_t>(b.carrier)]) < 0;
+        return compare_money(differences[static_cast<std::size_t>(a.place)]
+                                        [static_cast<std::size_t>(a.carrier)],
+                             differences[static_cast<std::size_t>(b.place)]
+                                        [static_cast<std::size_t>(b.carrier)]) <
+               0;
       });
   return count;
 }
@@ -179,13 +179,15 @@ void print_comparison(const Output& out, const Comparison& comparison,
     return;
   }
   print(out, "\n%-25s %10s  %-20s %10s %9s\n", "Gegenstelle", "berechnet",
-        "g\x81nstiger \x81" "ber", currency_name(currency), "Differenz");
+        "g\x81nstiger \x81"
+        "ber",
+        currency_name(currency), "Differenz");
   for (std::size_t i = 0; i < stations; ++i) {
     const auto place = static_cast<std::size_t>(savings[i].place);
     const Money& as_priced = comparison.station_priced[place];
     const Money& difference =
-        comparison.station_differences[place]
-                                      [static_cast<std::size_t>(savings[i].carrier)];
+        comparison.station_differences[place][static_cast<std::size_t>(
+            savings[i].carrier)];
     print(out, "%-25s %10s  %-20.20s %10s %9s\n",
           directory.entries[place].name.data(),
           money_text(as_priced, currency).data(),

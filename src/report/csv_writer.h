@@ -30,9 +30,9 @@ inline constexpr std::size_t kMaxCsvCarriers = 64;
 // three at most, and the quotes around each.
 inline constexpr std::size_t kMaxCsvStation = 3 * 29 + 2 + 1 + 3 * 21 + 2;
 // The most bytes of one record.
-inline constexpr std::size_t kMaxCsvRecord =
-    kMaxCsvStation + 128 + 1 + kMaxCsvCarrier + 2 + kMaxCsvCarrier +
-    kMaxMoneyText;
+inline constexpr std::size_t kMaxCsvRecord = kMaxCsvStation + 128 + 1 +
+                                             kMaxCsvCarrier + 2 +
+                                             kMaxCsvCarrier + kMaxMoneyText;
 
 // The CSV of a run. The name and number of each directory entry are made
 // ready once, as every record of the entry writes them.

@@ -559,10 +559,9 @@ void write_comparison_chart(const Output& page, const Comparison& comparison,
     write(page, "</text>\n");
     if (length > 0) {
       // The money as priced is the measure of the others: an outline.
-      write(page, as_priced
-                      ? "<rect fill=\"none\" stroke=\"#111\" "
-                        "stroke-width=\"2\" x=\""
-                      : "<rect fill=\"#8f5f2f\" x=\"");
+      write(page, as_priced ? "<rect fill=\"none\" stroke=\"#111\" "
+                              "stroke-width=\"2\" x=\""
+                            : "<rect fill=\"#8f5f2f\" x=\"");
       write_number(page, chart.plot_left + (as_priced ? 1 : 0));
       write(page, "\" y=\"");
       write_number(page, y + (as_priced ? 1 : 0));
@@ -588,10 +587,9 @@ void write_comparison_chart(const Output& page, const Comparison& comparison,
 
 // A row of the table of carriers: label, calls, length, money and, but for
 // the money as priced, the difference.
-void write_compared_row(const Output& page, const char* label,
-                        bool cp437_label, const ComparedCounters& counters,
-                        const Money& money, const Money* difference,
-                        Currency currency) {
+void write_compared_row(const Output& page, const char* label, bool cp437_label,
+                        const ComparedCounters& counters, const Money& money,
+                        const Money* difference, Currency currency) {
   write(page, "<tr><th>");
   if (cp437_label) {
     write_label(page, label);
@@ -640,9 +638,9 @@ void write_comparison(const Output& page, const Comparison& comparison,
   for (std::size_t i = 0; i < carriers; ++i) {
     const ComparedCounters& row =
         comparison.carriers[static_cast<std::size_t>(order[i])];
-    write_compared_row(page, carrier_label(*comparison.tables, order[i]),
-                       true, row, compared_money(comparison, order[i]),
-                       &row.money, currency);
+    write_compared_row(page, carrier_label(*comparison.tables, order[i]), true,
+                       row, compared_money(comparison, order[i]), &row.money,
+                       currency);
   }
   const Money saved = comparison.cheapest - priced.money;
   write_compared_row(page, "Jeweils der g\xC3\xBCnstigste", false, priced,
