@@ -703,6 +703,20 @@ TEST(Compare, ThePageHasASectionOfItsOwn) {
       found(page, svg + "/" + el("text") + "[not(@text-anchor)]/text()"),
       (std::vector<std::string>{"4.25 DM wie berechnet", "2.72 DM", "2.72 DM",
                                 "3.36 DM", "5.40 DM", "1.82 DM"}));
+  // Without a tariff file no station is cheaper: a paragraph in place of
+  // the stations' table.
+  to_file.stdout_path = dir.path("builtin.html");
+  ASSERT_EQ(
+      kalvor_test::run_kalvor(dir.path(), {"--html", "--compare"}, to_file)
+          .exit_code,
+      0);
+  const std::string builtin = dir.path("builtin.html");
+  EXPECT_EQ(found(builtin, "string(" + in_section + "/" + el("p") + ")"),
+            std::vector<std::string>{"Keine Gegenstelle w\xC3\xA4re \xC3\xBC"
+                                     "ber einen anderen Anbieter "
+                                     "g\xC3\xBCnstiger."});
+  EXPECT_EQ(found(builtin, "count(" + in_section + "//" + el("table") + ")"),
+            std::vector<std::string>{"1"});
   // No compared call: a paragraph, and no bars.
   dir.write("telix.use", "");
   to_file.stdout_path = dir.path("none.html");
