@@ -10,7 +10,11 @@
 // UTF-8. Both count the calls that nothing priced, in a table of their own:
 // the same rows in both, at most 300 and one for the rest on the page. The
 // log's head must be its first bytes as they stand, and its hint one line,
-// there exactly when no call was opened in a log of any byte.
+// there exactly when no call was opened in a log of any byte. By the tariff of
+// each call's day, both scans also compare the carriers (the built-in one and
+// one more by the minute): the calls compared must be the summary's months,
+// each carrier's money no less than that of each the cheapest, and both
+// scans must agree.
 #include <iconv.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -28,6 +32,7 @@
 #include "logscan/log_hint.h"
 #include "logscan/usage_log.h"
 #include "report/call_outputs.h"
+#include "report/comparison.h"
 #include "report/csv_writer.h"
 #include "report/html_page.h"
 #include "report/summary.h"
@@ -208,14 +213,25 @@ void find_tables(xmlNode* node, const std::set<std::string>& names,
   }
 }
 
-// The tables of the built-in tariff text, read once.
+// The tables of the built-in tariff text and of a carrier by the minute that
+// no station is dialled through, read once.
 const TariffTables& builtin_tables() {
   static TariffTables* tables = [] {
     auto* read = new TariffTables;
     static TariffMessages messages;
     read_tariff_file(builtin_tariff_text(), kBuiltinTariffName, *read,
                      messages);
-    FUZZ_CHECK(messages.count == 0);
+    read_tariff_file(
+        "kalvor-tarif 1\n"
+        "carrier zwei 01022\n"
+        "period 01.01.1998 zwei DM\n"
+        "table region50,region200,fern minutes 60/1 fee 0.01\n"
+        "W 00:00-09:00 0.05\n"
+        "W 09:00-18:00 0.15\n"
+        "W 18:00-24:00 0.05\n"
+        "E,H 00:00-24:00 0.05\n",
+        "zwei.tarif", *read, messages);
+    FUZZ_CHECK(messages.count == 0 && read->carrier_count == 2);
     return read;
   }();
   return *tables;
@@ -280,6 +296,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   Summary summary[2];
   // Big: kept from one input to the next, and emptied.
   static UnpricedCalls unpriced[2];
+  static Comparison comparison[2];
   Capture text[2];
   Capture csv;
   CsvWriter csv_writer;
@@ -300,6 +317,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     unpriced[pass].index.fill(0);
     unpriced[pass].spill = {};
     summary[pass].unpriced = &unpriced[pass];
+    if (dated) {
+      comparison[pass] = Comparison();
+      comparison[pass].tables = options.tariff.dated;
+      comparison[pass].tariff = options.tariff;
+      outputs.comparison = &comparison[pass];
+      page.comparison = &comparison[pass];
+    }
     if (pass == 1) {
       csv_writer.money_places = dated ? 3 : 2;
       start_csv(csv_writer, csv.file(), directory);
@@ -315,6 +339,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     beyond_head = log.beyond_head();
     print_report(out, stats[pass], Currency::kDm);
     print_summary(out, summary[pass], directory, Currency::kDm);
+    if (dated) {
+      print_comparison(out, comparison[pass], directory, Currency::kDm);
+    }
     if (pass == 1) finish_page(page, stats[1], summary[1], directory);
   }
 
@@ -380,6 +407,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   }
   FUZZ_CHECK(by_station.units == counted);
   FUZZ_CHECK(by_station.money == counted_money);
+  if (dated) {
+    const Comparison& c = comparison[0];
+    std::int64_t month_calls = 0;
+    for (const SummaryCounters& month : summary[0].months) {
+      month_calls += month.calls;
+    }
+    FUZZ_CHECK(c.priced.calls == month_calls);
+    FUZZ_CHECK(c.priced.money == months.money);
+    FUZZ_CHECK(compare_money(c.cheapest, c.priced.money) <= 0);
+    Money stations_priced;
+    for (std::size_t place = 0; place < c.station_priced.size(); ++place) {
+      stations_priced += c.station_priced[place];
+    }
+    FUZZ_CHECK(stations_priced == c.priced.money);
+    for (std::int16_t carrier = 0; carrier < 2; ++carrier) {
+      const ComparedCounters& row =
+          c.carriers[static_cast<std::size_t>(carrier)];
+      FUZZ_CHECK(row.calls <= c.priced.calls);
+      FUZZ_CHECK(compare_money(c.cheapest, compared_money(c, carrier)) <= 0);
+      FUZZ_CHECK(
+          row.calls ==
+              comparison[1].carriers[static_cast<std::size_t>(carrier)].calls &&
+          row.money ==
+              comparison[1].carriers[static_cast<std::size_t>(carrier)].money);
+    }
+    // Every station's call goes through the built-in carrier, its own.
+    FUZZ_CHECK(c.carriers[0].money == Money());
+  }
 
   std::set<std::string> station_names;
   std::int64_t stations_called = 0;

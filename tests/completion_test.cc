@@ -39,7 +39,8 @@ TEST(Completion, SwitchesOptionsAndFileNames) {
       {{"--h"}, "--help\n--holidays\n--html\n"},
       {{"/l", "--u"}, "--utf8\n"},
       {{"-"},
-       "--\n--cp437\n--csv\n--dated\n--euro\n--help\n--holidays\n--html\n"
+       "--\n--compare\n--cp437\n--csv\n--dated\n--euro\n--help\n--holidays\n"
+       "--html\n"
        "--show-tariff\n--summary\n--tariff\n--tariff-template\n--utf8\n"
        "--version\n-d\n-i\n-l\n"},
       {{"--t"}, "--tariff\n--tariff-template\n"},
@@ -51,7 +52,7 @@ TEST(Completion, SwitchesOptionsAndFileNames) {
       {{"/l", dir.path("t")}, dir.path("telix.use\n") + dir.path("tm.use\n")},
       {{"/l", "--tariff", "t"}, "telix.use\ntm.use\n"},
       {{"/i", "--d"}, "--dated\n"},
-      {{"/l", "--c"}, "--cp437\n--csv\n"},
+      {{"/l", "--c"}, "--compare\n--cp437\n--csv\n"},
       {{"te"}, "telix.use\n"},
       {{"/l", "t"}, "telix.use\ntm.use\n"},
       {{"--", "-o"}, "-odd.use\n"},

@@ -111,21 +111,24 @@ Charge price_call(const CallDate& date, const CallTime& start,
                   const CallTime& end, std::int16_t zone,
                   TariffZone tariff_zone, std::int16_t carrier,
                   TariffOptions options, DayKindMemo& memo) {
-  if (options.dated == nullptr || !is_calendar_date(date) ||
-      !is_time_of_day(start) || !is_time_of_day(end)) {
+  if (options.dated == nullptr || !is_dated_call(date, start, end)) {
     return at_report_price(
         units_for_call(date, start, end, zone, options.holidays));
   }
   if (carrier == kNoCarrier) return {0, Money(), NoTariff::kUndeclaredPrefix};
   const TariffTables& tables = *options.dated;
-  // The calls of a log come day by day, often of one carrier.
-  if (kPlainPaths || memo.carrier != carrier || !(memo.date == date)) {
-    memo.carrier = carrier;
-    memo.date = date;
-    memo.period = find_period(tables, carrier, date);
-    memo.kinds = {-1, -1};
+  // The calls of a log come day by day.
+  CarrierMemo scratch;
+  CarrierMemo& known = static_cast<std::size_t>(carrier) < memo.carriers.size()
+                           ? memo.carriers[static_cast<std::size_t>(carrier)]
+                           : scratch;
+  if (kPlainPaths || !known.known || !(known.date == date)) {
+    known.known = true;
+    known.date = date;
+    known.period = find_period(tables, carrier, date);
+    known.kinds = {-1, -1};
   }
-  const RatePeriod* period = memo.period;
+  const RatePeriod* period = known.period;
   if (period == nullptr) {
     if (carrier != find_default_carrier(tables)) {
       return {0, Money(), NoTariff::kBeforeFirstPeriod};
@@ -138,9 +141,14 @@ Charge price_call(const CallDate& date, const CallTime& start,
   Charge charge = price_by_table(
       tables, *period, *table, tariff_zone, date, s,
       s + std::int64_t{call_seconds(start, end)} * 10,
-      kPlainPaths ? Walk::kByInterval : Walk::kByStretch, memo.kinds);
+      kPlainPaths ? Walk::kByInterval : Walk::kByStretch, known.kinds);
   charge.period = static_cast<std::int16_t>(period - tables.periods.data());
   return charge;
+}
+
+bool is_dated_call(const CallDate& date, const CallTime& start,
+                   const CallTime& end) {
+  return is_calendar_date(date) && is_time_of_day(start) && is_time_of_day(end);
 }
 
 const CallDate* first_day_of(const TariffTables& tables,

@@ -38,15 +38,20 @@ struct Charge {
   std::int16_t period = -1;
 };
 
-// The carrier and date of the last call priced by the tables, its period,
-// and the day kinds of that date and the next in it (-1: not asked yet),
-// kept from one call to the next, since the calls of a log come day by day.
-// It saves work and changes no result.
-struct DayKindMemo {
-  std::int16_t carrier = -1;
+// For each carrier, the date of the last call priced through it by the
+// tables, its period, and the day kinds of that date and the next in it (-1:
+// not asked yet), kept from one call to the next, since the calls of a log
+// come day by day and a comparison prices each through every carrier. It
+// saves work and changes no result. Every default is zero, as the period and
+// kinds are set when the first call is priced.
+struct CarrierMemo {
+  bool known = false;
   CallDate date;
   const RatePeriod* period = nullptr;
-  std::array<std::int8_t, 2> kinds = {-1, -1};
+  std::array<std::int8_t, 2> kinds{};
+};
+struct DayKindMemo {
+  std::array<CarrierMemo, kMaxCarriers> carriers{};
 };
 
 // The charge of a call that began on `date` to a number of charge zone `zone`
@@ -63,6 +68,12 @@ Charge price_call(const CallDate& date, const CallTime& start,
                   const CallTime& end, std::int16_t zone,
                   TariffZone tariff_zone, std::int16_t carrier,
                   TariffOptions options, DayKindMemo& memo);
+
+// Whether the tables price a call that began on `date` from `start` to
+// `end`: a calendar date and times of day. Another is priced by the report's
+// tariff whatever its carrier.
+bool is_dated_call(const CallDate& date, const CallTime& start,
+                   const CallTime& end);
 
 // The first day of `carrier`'s earliest period; nullptr when it has none.
 // Valid while `tables` lives.

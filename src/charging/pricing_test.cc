@@ -625,14 +625,20 @@ TEST(PriceCall, WhyNoTariffHoldsACall) {
       {kNoCarrier, {30, 2, 1999}, kFern, NoTariff::kNone, 690000},
       {telezwo, {30, 2, 1999}, kCity, NoTariff::kNone, 230000},
   };
-  for (const auto& c : cases) {
-    DayKindMemo memo;
-    const Charge charge =
-        price_call(c.date, ten, past, c.zone == kCity ? 0 : 2, c.zone,
-                   c.carrier, TariffOptions{false, tables.get()}, memo);
-    EXPECT_EQ(charge.unpriced, c.why) << c.carrier << " " << c.date.year;
-    EXPECT_EQ(charge.money, Money(c.money, 0)) << c.carrier << " "
-                                                << c.date.year;
+  // Each with a memo of its own, then all with one, twice round, the
+  // carriers taking turns as a comparison of the carriers prices them.
+  DayKindMemo shared;
+  for (int round = 0; round < 3; ++round) {
+    for (const auto& c : cases) {
+      DayKindMemo own;
+      const Charge charge = price_call(
+          c.date, ten, past, c.zone == kCity ? 0 : 2, c.zone, c.carrier,
+          TariffOptions{false, tables.get()}, round == 0 ? own : shared);
+      EXPECT_EQ(charge.unpriced, c.why)
+          << c.carrier << " " << c.date.year << " round " << round;
+      EXPECT_EQ(charge.money, Money(c.money, 0))
+          << c.carrier << " " << c.date.year << " round " << round;
+    }
   }
   // The earliest period, whatever the order declared.
   const CallDate* first = first_day_of(*tables, telezwo);

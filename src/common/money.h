@@ -18,6 +18,14 @@ constexpr std::int64_t saturated_sum(std::int64_t a, std::int64_t b) {
                : std::numeric_limits<std::int64_t>::min();
 }
 
+// a - b, or the limit of 64 bits that it would pass.
+constexpr std::int64_t saturated_difference(std::int64_t a, std::int64_t b) {
+  std::int64_t difference = 0;
+  if (!__builtin_sub_overflow(a, b, &difference)) return difference;
+  return b < 0 ? std::numeric_limits<std::int64_t>::max()
+               : std::numeric_limits<std::int64_t>::min();
+}
+
 // Each part in millionths of its currency.
 struct Money {
   constexpr Money() = default;
@@ -37,6 +45,12 @@ struct Money {
     return *this;
   }
   friend Money operator+(Money a, const Money& b) { return a += b; }
+  // Each part apart, so that what one currency takes from another stays
+  // exact.
+  friend Money operator-(const Money& a, const Money& b) {
+    return Money(saturated_difference(a.dm, b.dm),
+                 saturated_difference(a.eur, b.eur));
+  }
   friend bool operator==(const Money&, const Money&) = default;
 };
 

@@ -66,6 +66,8 @@ struct LongOptions {
   bool html = false;      // --html: the report as a page
   bool euro = false;      // --euro: every amount in euros
   bool show_tariff = false;  // --show-tariff: the tariff text, no report
+  // --compare: as --tariff, and what every carrier would have charged
+  bool compare = false;
   // --tariff-template: the template of a tariff file, no report; it stands
   // alone, and `first_other` is the first argument up to any "--" (that one
   // included) that is not --tariff-template, nullptr when there is none.
@@ -105,6 +107,7 @@ inline constexpr LongOption kLongOptions[] = {
     {"--euro", &LongOptions::euro},
     {"--summary", &LongOptions::summary},
     {"--html", &LongOptions::html},
+    {"--compare", &LongOptions::compare},
     {"--help", nullptr, Outcome::kHelp},
     {"--version", nullptr, Outcome::kVersion},
 };

@@ -16,6 +16,7 @@
 #include "driver/tariff_template.h"
 #include "logscan/usage_log.h"
 #include "report/call_outputs.h"
+#include "report/comparison.h"
 #include "report/csv_writer.h"
 #include "report/html_page.h"
 #include "report/statistics.h"
@@ -31,8 +32,8 @@ constexpr const char* kVersion = "kalvor " KALVOR_VERSION "\n";
 // German, in code page 437 like every text of the program.
 constexpr const char* kUsage =
     "Aufruf: kalvor [/l] [/i] [/dtt.mm.jj-tt.mm.jj] [--utf8 | --cp437]\n"
-    "               [--holidays] [--dated] [--tariff Datei]... [--euro]\n"
-    "               [--csv | --summary | --html] [Protokoll]\n"
+    "               [--holidays] [--dated] [--tariff Datei]... [--compare]\n"
+    "               [--euro] [--csv | --summary | --html] [Protokoll]\n"
     "        kalvor [Schalter] -- Protokoll\n"
     "        kalvor [--tariff Datei]... --show-tariff\n"
     "        kalvor --tariff-template\n"
@@ -69,6 +70,14 @@ constexpr const char* kUsage =
     "  --tariff Datei       jede Verbindung nach den eingebauten Tarifen und\n"
     "                       der Tarifdatei berechnen (auch --tariff=Datei,\n"
     "                       mehrmals; wie --dated), Anbieter nach Vorwahl\n"
+    "  --compare            wie --tariff, und jede Verbindung auch \x81"
+    "ber jeden\n"
+    "                       Anbieter der Tarifdateien berechnen, der sie "
+    "tragen\n"
+    "                       kann: danach je Anbieter, was alle gekostet "
+    "h\x84tten,\n"
+    "                       und die Gegenstellen, die einer billiger "
+    "macht\n"
     "  --tariff-template    die Vorlage einer Tarifdatei f\x81r einen neuen "
     "Anbieter\n"
     "                       ausgeben: kalvor --tariff-template > meine.tarif\n"
@@ -240,6 +249,8 @@ struct Scanning {
   const TariffTables* tariff_files = nullptr;
   // Where the summary and the page count the calls that nothing priced.
   UnpricedCalls* unpriced = nullptr;
+  // With --compare, what every carrier would have charged.
+  Comparison* comparison = nullptr;
   DialectFound found{};  // by the scan
   TariffUse tariff_use{};  // by the scan
 };
@@ -256,8 +267,12 @@ void scan(Scanning& run, CallOutputs& outputs) {
 [[gnu::noinline]] void report(Scanning& run, bool listing) {
   CallOutputs outputs{run.stats, run.currency};
   if (listing) outputs.list = &run.out;
+  outputs.comparison = run.comparison;
   scan(run, outputs);
   print_report(run.out, run.stats, run.currency);
+  if (run.comparison != nullptr) {
+    print_comparison(run.out, *run.comparison, run.directory, run.currency);
+  }
 }
 
 [[gnu::noinline]] void report_with_summary(Scanning& run, bool listing) {
@@ -265,11 +280,15 @@ void scan(Scanning& run, CallOutputs& outputs) {
   CallOutputs outputs{run.stats, run.currency};
   if (listing) outputs.list = &run.out;
   outputs.summary = &summary;
+  outputs.comparison = run.comparison;
   summary.unpriced = run.unpriced;
   name_carriers(summary, run.tariff_files);
   scan(run, outputs);
   print_report(run.out, run.stats, run.currency);
   print_summary(run.out, summary, run.directory, run.currency);
+  if (run.comparison != nullptr) {
+    print_comparison(run.out, *run.comparison, run.directory, run.currency);
+  }
 }
 
 [[gnu::noinline]] void write_records(Scanning& run) {
@@ -286,9 +305,11 @@ void scan(Scanning& run, CallOutputs& outputs) {
     }
     csv.carriers = true;
   }
+  csv.cheapest = run.comparison != nullptr;
   start_csv(csv, run.out, run.directory);
   CallOutputs outputs{run.stats, run.currency};
   outputs.csv = &csv;
+  outputs.comparison = run.comparison;
   scan(run, outputs);
 }
 
@@ -302,9 +323,11 @@ void scan(Scanning& run, CallOutputs& outputs) {
   if (summary.by_carrier) page.carrier_labels = &summary.carrier_labels;
   start_page(page, run.out, run.directory, log_name, listing,
              run.options.tariff.dated != nullptr);
+  page.comparison = run.comparison;
   CallOutputs outputs{run.stats, run.currency};
   outputs.page = &page;
   outputs.summary = &summary;
+  outputs.comparison = run.comparison;
   scan(run, outputs);
   finish_page(page, run.stats, summary, run.directory);
 }
@@ -347,11 +370,19 @@ int unknown_option(const char* argument) {
   return 1;
 }
 
+// The last hint: --compare without a tariff file has only the built-in
+// carriers to compare.
+void write_compare_without_files_hint(const Output& errors) {
+  write_text(errors,
+             "Hinweis: --compare vergleicht die Anbieter der Tarifdateien "
+             "(--tariff DATEI); ohne sie gibt es nur die eingebauten\n");
+}
+
 // Runs the program on its arguments and returns the exit code. What goes to
 // standard output is gathered in `standard_output`.
 int run(int count, const char* const* arguments,
         OutputBuffer& standard_output, TariffRun& tariffs,
-        UnpricedCalls& unpriced) {
+        UnpricedCalls& unpriced, Comparison& comparison) {
   const LongOptions options = read_long_options(count, arguments);
   const Encoding encoding = encoding_of(options, stdout);
   if (encoding == Encoding::kUtf8 || options.csv || options.html) {
@@ -411,7 +442,8 @@ int run(int count, const char* const* arguments,
   Stream file;
   const Output hints(stderr, error_encoding);
   Inputs inputs{file, hints, count, arguments};
-  const bool by_tariff_files = options.tariff_file_count > 0;
+  // --compare without a file compares the carriers of the built-in text.
+  const bool by_tariff_files = options.tariff_file_count > 0 || options.compare;
   // --dated prices by the built-in text, which the tariff files add to.
   if (options.dated || by_tariff_files || options.show_tariff) {
     if (read_tariffs(options, tariffs, inputs,
@@ -483,6 +515,11 @@ int run(int count, const char* const* arguments,
   if (by_tariff_files) run.tariff_files = &tariffs.tables;
   run.unpriced = &unpriced;
   run.currency = options.euro ? Currency::kEur : Currency::kDm;
+  if (options.compare) {
+    comparison.tables = &tariffs.tables;
+    comparison.tariff = run.options.tariff;
+    run.comparison = &comparison;
+  }
   if (options.csv) {
     write_records(run);
   } else if (options.html) {
@@ -502,6 +539,9 @@ int run(int count, const char* const* arguments,
   // Whether an option chose the tariffs, rather than the report's own.
   const bool tariff_named = options.dated || by_tariff_files;
   write_tariff_hints(hints, run.tariff_use, tariff_named);
+  if (options.compare && options.tariff_file_count == 0) {
+    write_compare_without_files_hint(hints);
+  }
   return 0;
 }
 
@@ -532,8 +572,10 @@ int main(int argc, char** argv) {
   static kalvor::TariffRun tariffs;
   // Likewise the table of unpriced calls, touched as far as it is filled.
   static kalvor::UnpricedCalls unpriced;
+  // And the comparison's sums, touched as far as stations are called.
+  static kalvor::Comparison comparison;
   const int code = kalvor::run(argc - 1, arguments + 1, standard_output,
-                               tariffs, unpriced);
+                               tariffs, unpriced, comparison);
   kalvor::flush_output(standard_output);
   kalvor::exit_program(code);
 }

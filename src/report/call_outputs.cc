@@ -13,14 +13,18 @@ void record_call(CallOutputs& outputs, const PricedCall& call) {
                     call.units, call.money, outputs.currency);
   }
   if (outputs.csv == nullptr && outputs.summary == nullptr &&
-      outputs.page == nullptr) {
+      outputs.page == nullptr && outputs.comparison == nullptr) {
     return;
   }
   if (outputs.stats.range_active == 1 &&
       !in_date_range(outputs.stats, call.date)) {
     return;
   }
-  if (outputs.csv != nullptr) write_csv_record(*outputs.csv, call);
+  CheapestCarrier cheapest{call.carrier, call.money};
+  if (outputs.comparison != nullptr) {
+    cheapest = compare_call(*outputs.comparison, call);
+  }
+  if (outputs.csv != nullptr) write_csv_record(*outputs.csv, call, cheapest);
   if (outputs.summary != nullptr) count_in_summary(*outputs.summary, call);
   if (outputs.page != nullptr) write_page_call(*outputs.page, call);
 }

@@ -27,16 +27,27 @@ char* put_station(char* out, const DirectoryEntry& entry) {
   return put_csv_field(out, entry.number.data());
 }
 
-// The money and, with tariff files, the carrier.
-char* put_call_money(char* p, const CsvWriter& csv, const PricedCall& call) {
+char* put_carrier(char* p, const CsvWriter& csv, std::int16_t carrier) {
+  const char* id = csv.carrier_ids[static_cast<std::size_t>(carrier)].data();
+  const std::size_t length = std::strlen(id);
+  std::memcpy(p, id, length);
+  return p + length;
+}
+
+// The money and, with tariff files, the carrier; with the comparison, the
+// cheapest carrier and its money.
+char* put_call_money(char* p, const CsvWriter& csv, const PricedCall& call,
+                     const CheapestCarrier& cheapest) {
   p = put_money(p, call.money, csv.currency, csv.money_places);
   if (csv.carriers) {
     *p++ = ',';
-    const char* id =
-        csv.carrier_ids[static_cast<std::size_t>(call.carrier)].data();
-    const std::size_t length = std::strlen(id);
-    std::memcpy(p, id, length);
-    p += length;
+    p = put_carrier(p, csv, call.carrier);
+  }
+  if (csv.cheapest) {
+    *p++ = ',';
+    p = put_carrier(p, csv, cheapest.carrier);
+    *p++ = ',';
+    p = put_money(p, cheapest.money, csv.currency, csv.money_places);
   }
   return p;
 }
@@ -44,7 +55,8 @@ char* put_call_money(char* p, const CsvWriter& csv, const PricedCall& call) {
 // Everything but the station's fields, which `station` writes.
 template <typename Station>
 std::size_t format_record(const CsvWriter& csv, const PricedCall& call,
-                          char* out, Station station) {
+                          const CheapestCarrier& cheapest, char* out,
+                          Station station) {
   if (!kPlainPaths && is_usual_call(call)) {
     char* p = put_two_digits(out, call.date.year / 100);
     p = put_two_digits(p, call.date.year % 100);
@@ -65,7 +77,7 @@ std::size_t format_record(const CsvWriter& csv, const PricedCall& call,
     *p++ = ',';
     p = put_decimal(p, call.units);
     *p++ = ',';
-    p = put_call_money(p, csv, call);
+    p = put_call_money(p, csv, call, cheapest);
     *p++ = '\n';
     return static_cast<std::size_t>(p - out);
   }
@@ -87,7 +99,7 @@ std::size_t format_record(const CsvWriter& csv, const PricedCall& call,
   *p++ = ',';
   p = put_decimal(p, call.units);
   *p++ = ',';
-  p = put_call_money(p, csv, call);
+  p = put_call_money(p, csv, call, cheapest);
   *p++ = '\n';
   return static_cast<std::size_t>(p - out);
 }
@@ -128,37 +140,39 @@ void start_csv(CsvWriter& csv, const Output& out,
   write(csv.out, kCsvHeaderStart);
   write(csv.out, csv.currency == Currency::kEur ? "eur" : "dm");
   if (csv.carriers) write(csv.out, ",carrier");
+  if (csv.cheapest) write(csv.out, ",cheapest,cheapest_money");
   write(csv.out, "\n");
 }
 
 std::size_t format_csv_record(const CsvWriter& csv, const PricedCall& call,
-                              char* out) {
+                              char* out, const CheapestCarrier& cheapest) {
   if (!is_known(csv, call)) return 0;
-  return format_record(csv, call, out, [&](char* p) {
+  return format_record(csv, call, cheapest, out, [&](char* p) {
     const auto place = static_cast<std::size_t>(call.place);
     std::memcpy(p, csv.stations[place].data(), csv.station_lengths[place]);
     return p + csv.station_lengths[place];
   });
 }
 
-void write_csv_record(const CsvWriter& csv, const PricedCall& call) {
+void write_csv_record(const CsvWriter& csv, const PricedCall& call,
+                      const CheapestCarrier& cheapest) {
   std::array<char, kMaxCsvRecord> record;
   if (kPlainPaths) {
     // The straightforward way: the fields quoted for each record, the whole
     // record translated on its way out.
     if (call.entry == nullptr) return;
     const std::size_t length =
-        format_record(csv, call, record.data(),
+        format_record(csv, call, cheapest, record.data(),
                       [&](char* p) { return put_station(p, *call.entry); });
     write_text(csv.out, record.data(), length);
     return;
   }
   if (char* room = reserve_bytes(csv.out, kMaxCsvRecord)) {
-    commit_bytes(csv.out, format_csv_record(csv, call, room));
+    commit_bytes(csv.out, format_csv_record(csv, call, room, cheapest));
     return;
   }
   write_bytes(csv.out, record.data(),
-              format_csv_record(csv, call, record.data()));
+              format_csv_record(csv, call, record.data(), cheapest));
 }
 
 }  // namespace kalvor

@@ -11,12 +11,14 @@
 
 #include "common/output.h"
 #include "directory/phone_directory.h"
+#include "report/comparison.h"
 #include "report/statistics.h"
 
 namespace kalvor {
 
 // The header's fields up to the money's, which is "dm" or "eur", and
-// "carrier" after it with tariff files.
+// "carrier" after it with tariff files, then "cheapest,cheapest_money" with
+// the comparison of the carriers.
 inline constexpr std::string_view kCsvHeaderStart =
     "date,start,end,seconds,name,number,zone,units,";
 
@@ -28,8 +30,9 @@ inline constexpr std::size_t kMaxCsvCarriers = 64;
 // three at most, and the quotes around each.
 inline constexpr std::size_t kMaxCsvStation = 3 * 29 + 2 + 1 + 3 * 21 + 2;
 // The most bytes of one record.
-inline constexpr std::size_t kMaxCsvRecord =
-    kMaxCsvStation + 128 + 1 + kMaxCsvCarrier;
+inline constexpr std::size_t kMaxCsvRecord = kMaxCsvStation + 128 + 1 +
+                                             kMaxCsvCarrier + 2 +
+                                             kMaxCsvCarrier + kMaxMoneyText;
 
 // The CSV of a run. The name and number of each directory entry are made
 // ready once, as every record of the entry writes them.
@@ -43,6 +46,9 @@ struct CsvWriter {
   // With a tariff file, a last column "carrier": the id of each call's
   // carrier, `carrier_ids[call.carrier]`.
   bool carriers = false;
+  // With the comparison as well, two more: the id of the cheapest carrier
+  // that could carry the call, and its money in the places of the price.
+  bool cheapest = false;
   std::array<std::array<char, kMaxCsvCarrier + 1>, kMaxCsvCarriers>
       carrier_ids{};
   std::array<std::array<char, kMaxCsvStation>, PhoneDirectory::kCapacity>
@@ -62,11 +68,14 @@ void start_csv(CsvWriter& csv, const Output& out,
 
 // Formats the record of `call` into `out` (room for kMaxCsvRecord bytes), its
 // line feed included, and returns its length: date YYYY-MM-DD, start and end
-// hh:mm:ss, seconds, name, number, zone, units and the price in Mark.
+// hh:mm:ss, seconds, name, number, zone, units and the price in Mark;
+// `cheapest` is the call's cheapest carrier, which only the comparison's
+// columns write.
 std::size_t format_csv_record(const CsvWriter& csv, const PricedCall& call,
-                              char* out);
+                              char* out, const CheapestCarrier& cheapest = {});
 
-void write_csv_record(const CsvWriter& csv, const PricedCall& call);
+void write_csv_record(const CsvWriter& csv, const PricedCall& call,
+                      const CheapestCarrier& cheapest = {});
 
 }  // namespace kalvor
 

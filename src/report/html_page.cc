@@ -523,6 +523,177 @@ void write_zones(const Output& page, const Summary& summary,
   write(page, "</section>\n");
 }
 
+// A label in code page 437 of at most 40 bytes as markup.
+void write_label(const Output& page, const char* label) {
+  write_markup_cp437(page, std::string_view(label, strnlen(label, 40)));
+}
+
+// The comparison's bars: one for each row of its table of carriers, the
+// money as priced outlined and labelled as such, every bar with its money.
+void write_comparison_chart(const Output& page, const Comparison& comparison,
+                            const ComparedOrder& order, std::size_t carriers,
+                            Currency currency) {
+  const std::size_t rows = carriers + 2;
+  const RowChart chart = row_chart(rows);
+  const std::string_view unit = currency_name(currency);
+  write_svg_head(page, chart.width, chart.height, unit, " je Anbieter");
+  const auto money_of_row = [&](std::size_t row) {
+    if (row == 0) return comparison.priced.money;
+    if (row == rows - 1) return comparison.cheapest;
+    return compared_money(comparison, order[row - 1]);
+  };
+  std::int64_t largest = 0;
+  for (std::size_t row = 0; row < rows; ++row) {
+    largest = std::max(largest, chart_amount(money_of_row(row), currency));
+  }
+  for (std::size_t row = 0; row < rows; ++row) {
+    const Money money = money_of_row(row);
+    const bool as_priced = row == 0;
+    const int y = chart.top + static_cast<int>(row) * chart.row_height;
+    const int text_y = y + chart.bar_height - 3;
+    const int length =
+        bar_length(chart_amount(money, currency), largest, chart.plot_width);
+    write(page, "<text x=\"");
+    write_number(page, chart.label_right);
+    write(page, "\" y=\"");
+    write_number(page, text_y);
+    write(page, "\" text-anchor=\"end\">");
+    if (as_priced) {
+      write(page, "Wie berechnet");
+    } else if (row == rows - 1) {
+      write(page, "Jeweils der g\xC3\xBCnstigste");
+    } else {
+      write_label(page, carrier_label(*comparison.tables, order[row - 1]));
+    }
+    write(page, "</text>\n");
+    if (length > 0) {
+      // The money as priced is the measure of the others: an outline.
+      write(page, as_priced ? "<rect fill=\"none\" stroke=\"#111\" "
+                              "stroke-width=\"2\" x=\""
+                            : "<rect fill=\"#8f5f2f\" x=\"");
+      write_number(page, chart.plot_left + (as_priced ? 1 : 0));
+      write(page, "\" y=\"");
+      write_number(page, y + (as_priced ? 1 : 0));
+      write(page, "\" width=\"");
+      write_number(page, std::max(1, length - (as_priced ? 2 : 0)));
+      write(page, "\" height=\"");
+      write_number(page, chart.bar_height - (as_priced ? 2 : 0));
+      write(page, "\"/>\n");
+    }
+    write(page, "<text x=\"");
+    write_number(page, chart.plot_left + length + 6);
+    write(page, "\" y=\"");
+    write_number(page, text_y);
+    write(page, "\">");
+    write_money(page, money, currency);
+    write(page, " ");
+    write(page, unit);
+    if (as_priced) write(page, " wie berechnet");
+    write(page, "</text>\n");
+  }
+  write(page, "</svg>\n</div>\n");
+}
+
+// A row of the table of carriers: label, calls, length, money and, but for
+// the money as priced, the difference.
+void write_compared_row(const Output& page, const char* label, bool cp437_label,
+                        const ComparedCounters& counters, const Money& money,
+                        const Money* difference, Currency currency) {
+  write(page, "<tr><th>");
+  if (cp437_label) {
+    write_label(page, label);
+  } else {
+    write(page, label);
+  }
+  write(page, "</th><td>");
+  write_number(page, counters.calls);
+  write(page, "</td><td>");
+  write(page, call_length(counters.seconds).data());
+  write(page, "</td><td>");
+  write_money(page, money, currency);
+  write(page, "</td><td>");
+  if (difference != nullptr) {
+    write(page, difference_text(*difference, currency).data());
+  }
+  write(page, "</td></tr>\n");
+}
+
+// The comparison of the carriers: their bars and table, then the stations
+// that one carrier would have made cheaper, in a box that scrolls past 20
+// rows. Its styles stand in its elements, so that a page without it keeps
+// its own.
+void write_comparison(const Output& page, const Comparison& comparison,
+                      const PhoneDirectory& directory, Currency currency) {
+  write(page,
+        "<section id=\"vergleich\" style=\"order:5\">\n"
+        "<h2>Vergleich der Anbieter</h2>\n");
+  const ComparedCounters& priced = comparison.priced;
+  if (priced.calls == 0) {
+    write(page, "<p>Vergleich: keine berechnete Verbindung</p>\n</section>\n");
+    return;
+  }
+  ComparedOrder order;
+  const std::size_t carriers = compared_order(comparison, order);
+  write_comparison_chart(page, comparison, order, carriers, currency);
+  write(page, kBoxHead);
+  write(page,
+        "<table id=\"compare\">\n<thead><tr><th>Vergleich</th><th>Anrufe</th>"
+        "<th>Dauer</th><th>");
+  write(page, currency_name(currency));
+  write(page, "</th><th>Differenz");
+  write(page, kHeadEnd);
+  write_compared_row(page, "Wie berechnet", false, priced, priced.money,
+                     nullptr, currency);
+  for (std::size_t i = 0; i < carriers; ++i) {
+    const ComparedCounters& row =
+        comparison.carriers[static_cast<std::size_t>(order[i])];
+    write_compared_row(page, carrier_label(*comparison.tables, order[i]), true,
+                       row, compared_money(comparison, order[i]), &row.money,
+                       currency);
+  }
+  const Money saved = comparison.cheapest - priced.money;
+  write_compared_row(page, "Jeweils der g\xC3\xBCnstigste", false, priced,
+                     comparison.cheapest, &saved, currency);
+  write(page, kTableEnd);
+  SavingOrder savings;
+  const std::size_t stations = station_savings(comparison, directory, savings);
+  if (stations == 0) {
+    write(page,
+          "<p>Keine Gegenstelle w\xC3\xA4re \xC3\xBC"
+          "ber einen anderen Anbieter g\xC3\xBCnstiger.</p>\n</section>\n");
+    return;
+  }
+  // About 1.7 em a row and the head.
+  write(page,
+        "<div class=\"scroll\" style=\"max-height:36em;overflow-y:auto\">\n"
+        "<table id=\"compare-stations\">\n<thead><tr><th>Gegenstelle</th>"
+        "<th>berechnet</th><th>g\xC3\xBCnstiger \xC3\xBC"
+        "ber</th><th>");
+  write(page, currency_name(currency));
+  write(page, "</th><th>Differenz");
+  write(page, kHeadEnd);
+  for (std::size_t i = 0; i < stations; ++i) {
+    const auto place = static_cast<std::size_t>(savings[i].place);
+    const Money& as_priced = comparison.station_priced[place];
+    const Money& difference =
+        comparison.station_differences[place][static_cast<std::size_t>(
+            savings[i].carrier)];
+    write(page, "<tr><th>");
+    write_markup_cp437(page, directory.entries[place].name.data());
+    write(page, "</th><td>");
+    write_money(page, as_priced, currency);
+    write(page, "</td><td style=\"text-align:left\">");
+    write_label(page, carrier_label(*comparison.tables, savings[i].carrier));
+    write(page, "</td><td>");
+    write_money(page, as_priced + difference, currency);
+    write(page, "</td><td>");
+    write(page, difference_text(difference, currency).data());
+    write(page, "</td></tr>\n");
+  }
+  write(page, kTableEnd);
+  write(page, "</section>\n");
+}
+
 bool is_known(const PricedCall& call) {
   return call.entry != nullptr && call.place >= 0 &&
          static_cast<std::size_t>(call.place) < PhoneDirectory::kCapacity;
@@ -641,6 +812,9 @@ void finish_page(HtmlPage& page, const UnitStatistics& stats,
   if (summary.by_carrier) write_carriers(out, summary, page.currency);
   if (summary.unpriced != nullptr && has_unpriced(*summary.unpriced)) {
     write_unpriced(out, *summary.unpriced);
+  }
+  if (page.comparison != nullptr) {
+    write_comparison(out, *page.comparison, directory, page.currency);
   }
   write(out, "</body>\n</html>\n");
 }

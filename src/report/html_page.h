@@ -11,6 +11,7 @@
 
 #include "common/output.h"
 #include "directory/phone_directory.h"
+#include "report/comparison.h"
 #include "report/statistics.h"
 #include "report/summary.h"
 
@@ -34,6 +35,9 @@ struct HtmlPage {
   // table and a table of their own; lives as long as the page.
   const std::array<std::array<char, 41>, kSummaryCarriers>* carrier_labels =
       nullptr;
+  // With the comparison of the carriers, a section of its own; lives as
+  // long as the page.
+  const Comparison* comparison = nullptr;
   std::array<std::array<char, kPageStationRoom>, PhoneDirectory::kCapacity>
       stations;
   std::array<std::uint8_t, PhoneDirectory::kCapacity> station_lengths{};
@@ -52,7 +56,8 @@ void start_page(HtmlPage& page, const Output& out,
 void write_page_call(HtmlPage& page, const PricedCall& call);
 
 // Writes the rest of the page: the heading with what was priced, the
-// report, the charts and the summary's tables.
+// report, the charts and the summary's tables, and with the comparison its
+// tables and bars.
 void finish_page(HtmlPage& page, const UnitStatistics& stats,
                  const Summary& summary, const PhoneDirectory& directory);
 

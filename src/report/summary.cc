@@ -167,10 +167,15 @@ int summary_year_slot(std::int16_t year) {
   return -1;
 }
 
+bool has_month_counter(const CallDate& date) {
+  return summary_year_slot(date.year) >= 0 && date.month >= 1 &&
+         date.month <= 12;
+}
+
 void count_in_summary(Summary& summary, const PricedCall& call) {
   const SummaryCounters one = {1, call.seconds, call.units, call.money};
-  const int slot = summary_year_slot(call.date.year);
-  if (slot >= 0 && call.date.month >= 1 && call.date.month <= 12) {
+  if (has_month_counter(call.date)) {
+    const int slot = summary_year_slot(call.date.year);
     add(summary.months[static_cast<std::size_t>(slot) * 12 +
                        static_cast<std::size_t>(call.date.month - 1)],
         one);

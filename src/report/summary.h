@@ -46,6 +46,10 @@ struct Summary {
   UnpricedCalls* unpriced = nullptr;
 };
 
+// Whether a call that began on `date` has a month counter: its month is 1
+// to 12 and its year has a slot.
+bool has_month_counter(const CallDate& date);
+
 // Adds a call. A month outside 1 to 12, or a year that has no slot, has no
 // month counter.
 void count_in_summary(Summary& summary, const PricedCall& call);
