@@ -26,6 +26,7 @@ constexpr const char* kNames[] = {
     "euro",
     "show-tariff",
     "tariff-template",
+    "compare",
 };
 
 bool is_name(std::string_view name) {
