@@ -677,6 +677,29 @@ describe('kalvor-web.html', () => {
                            '/l'], 'telix.use', e.today);
        onlyItself(bare);
        await bare.context().close();
+
+       // A file whose name ends in .TARIF is a tariff file by its name, also
+       // when it does not begin as one: the program says what it lacks.
+       const headless = folder({
+         'kalvor.cfg': cfg, 'telix.fon': fon, 'telix.use': log,
+         'ALT.TARIF': Buffer.from(fs.readFileSync(firsttel, 'latin1')
+                                      .replace(/^kalvor-tarif 1\n/, ''),
+                                  'latin1')});
+       const alt = path.join(headless, 'ALT.TARIF');
+       assert.doesNotMatch(fs.readFileSync(alt, 'latin1'), /kalvor-tarif/);
+       const byName = await openPage(e.iso);
+       await changed(byName, 'pick', [cfg, fon, log, alt].map((f) => given(f)));
+       now = await shown(byName);
+       assert.deepEqual(now.slots, [cfg, fon, log].map((f) => slotText(f)));
+       assert.deepEqual(now.tariffs, [slotText(alt)]);
+       assert.deepEqual(now.taken, []);
+       const refused = await expectNative(byName, headless,
+                                          ['--tariff=ALT.TARIF', '/l'],
+                                          'telix.use', e.today);
+       assert.equal(refused.code, 1);
+       assert.match(now.status, /^[^\n]*: ALT\.TARIF:1:1: /);
+       onlyItself(byName);
+       await byName.context().close();
      });
 
   it('shows the faults of tariff files once, in the order the files were ' +
@@ -1020,9 +1043,21 @@ describe('kalvor-web.html', () => {
        await expectNative(page, folder({'kalvor.cfg': cfg, 'telix.fon': fon,
                                         'mai.cfg': odd}),
                           ['/l'], 'mai.cfg', e.today);
-       await page.focus('[aria-label="Tarifdateien ausw\u00e4hlen"]');
+       // A tariff file picked with the log's button is a tariff file all
+       // the same, and the log stays.
        const tariffs = ['firsttel.tarif', 'euro-2002.tarif'].map(
            (f) => path.join(dir, f));
+       await page.focus('[aria-label="Protokoll ausw\u00e4hlen"]');
+       await choose(tariffs[0], false);
+       now = await shown(page);
+       assert.deepEqual(now.slots, [cfg, fon, odd].map((f) => slotText(f)));
+       assert.deepEqual(now.tariffs, [slotText(tariffs[0])]);
+       assert.deepEqual(now.taken, []);
+       assert.equal((await expectNative(page, folder({
+         'kalvor.cfg': cfg, 'telix.fon': fon, 'mai.cfg': odd,
+         'firsttel.tarif': tariffs[0]}), ['--tariff=firsttel.tarif', '/l'],
+                                        'mai.cfg', e.today)).code, 0);
+       await page.focus('[aria-label="Tarifdateien ausw\u00e4hlen"]');
        await choose(tariffs, true);
        assert.deepEqual((await shown(page)).tariffs,
                         tariffs.map((f) => slotText(f)));
@@ -1357,7 +1392,10 @@ describe('kalvor-web.html', () => {
     assert.equal(await status.textContent(), kStatus[0]);
 
     // The frame's page runs in a process of its own: the focus reaches it
-    // a while after the key, so each key waits for the focus to move.
+    // a while after the key, and until then it is on the body. So each key
+    // waits until the focus has come to another element: taken for where
+    // the key led, the body would have the next key go from the frame on
+    // and out of the page, where no key brings it back.
     let reached = false;
     for (let i = 0; i < 40 && !reached; ++i) {
       await page.evaluate(() => {
@@ -1365,7 +1403,8 @@ describe('kalvor-web.html', () => {
       });
       await page.keyboard.press('Tab');
       await page.waitForFunction(
-          () => document.activeElement !== window.focusedBefore);
+          () => document.activeElement !== window.focusedBefore &&
+              document.activeElement !== document.body);
       reached = await page.evaluate(
           () => document.activeElement === document.getElementById('page'));
     }
