@@ -28,6 +28,9 @@
   let typing = null;  // the pause after a key in the range field
   let rangeRead = '';  // the range field as the last run read it
   let pickedFor = 'log';  // the slot whose button opened the file chooser
+  // The phone directory that the configuration `cfg` has the program read,
+  // null where it names no program.
+  let directory = {cfg: null, name: null};
   const links = {};
 
   const number = (n) => n.toLocaleString('de-DE');
@@ -164,14 +167,22 @@
         ').';
   }
 
+  // The name of a file of the kind `kind` that the program reads: the
+  // directory's once the configuration has named it, else a usual one.
+  const directoryNamed = () => directory.cfg === slots.cfg && directory.name !== null;
+  const usual = (kind) =>
+      kind === 'fon' && directoryNamed() ? directory.name : kKinds[kind].usual;
+
+  function showSlot(kind) {
+    const f = slots[kind];
+    const item = $('slot-' + kind);
+    item.querySelector('.file').textContent = f === null ?
+        'fehlt (' + usual(kind) + ')' : described(f);
+    item.querySelector('.remove').hidden = f === null;
+  }
+
   function showSlots() {
-    for (const kind of Object.keys(slots)) {
-      const f = slots[kind];
-      const item = $('slot-' + kind);
-      item.querySelector('.file').textContent = f === null ?
-          'fehlt (' + kKinds[kind].usual + ')' : described(f);
-      item.querySelector('.remove').hidden = f === null;
-    }
+    for (const kind of Object.keys(slots)) showSlot(kind);
     $('slot-tarif').querySelector('.file').hidden = tariffs.length > 0;
     $('tariffs').replaceChildren(...tariffs.map((f) => {
       const item = document.createElement('li');
@@ -275,6 +286,20 @@
   // The lines of standard error that are neither warnings nor hints.
   const said = (lines) => lines.filter((line) =>
       !line.includes(': Warnung: ') && !line.startsWith('Hinweis:'));
+
+  // The warnings of the tariff files as the program wrote them, the line
+  // of those it left out included, and their number.
+  function warnings(lines) {
+    const told = [];
+    let count = 0;
+    for (const line of lines) {
+      const rest = /^\.\.\. und (\d+) weitere Warnungen?$/.exec(line);
+      if (rest === null && !line.includes(': Warnung: ')) continue;
+      told.push(line);
+      count += rest === null ? 1 : +rest[1];
+    }
+    return {told, count};
+  }
 
   // What a run that ended with `code` said of why: after "Error opening"
   // and the like the line before EXIT!, otherwise each line it said, at most
@@ -425,17 +450,40 @@
     unlink('save-csv');
   }
 
+  // Which directory the program reads with the configuration the slot
+  // holds. Run with nothing more, the program says so on its output
+  // ("Error opening 'tm.fon'"), or "Kein Terminalprogramm definiert!" when
+  // the configuration names none.
+  async function readDirectory() {
+    const cfg = slots.cfg;
+    if (cfg === directory.cfg) return;
+    let name = null;
+    if (cfg !== null && cfg.bytes !== null) {
+      const tried = await run([{as: 'kalvor.cfg', bytes: cfg.bytes}], []);
+      const told = why(tried.code, decode(tried.out).split('\n'));
+      const opening = /^Error opening '(.+)'$/.exec(told[0] ?? '');
+      if (opening !== null) name = opening[1];
+    }
+    directory = {cfg, name};
+  }
+
   // Runs the program on what the slots hold with the options, once for each
-  // output, and shows what it wrote; or says what is missing for a run.
+  // output, and shows what it wrote; or says what is missing for a run: the
+  // configuration, the log, and the directory once the configuration has
+  // named it.
   async function price(mine) {
     if (mine !== changes) return;
+    await readDirectory();
+    if (mine !== changes) return;
+    showSlot('fon');
     rangeRead = $('opt-range').value;
     $('range-note').textContent = rangeNote(rangeRead.trim());
-    const missing = ['cfg', 'log'].filter((kind) => slots[kind] === null);
+    const missing = ['cfg', 'fon', 'log'].filter((kind) =>
+        slots[kind] === null && (kind !== 'fon' || directoryNamed()));
     if (missing.length > 0) {
       clear();
       $('status').textContent = 'Es fehlt noch: ' + missing.map((kind) =>
-          kKinds[kind].the + ' (' + kKinds[kind].usual + ')').join(' und ');
+          kKinds[kind].the + ' (' + usual(kind) + ')').join(' und ');
       document.body.dataset.state = 'done';
       return;
     }
@@ -463,12 +511,20 @@
     const code = 'R\u00fcckgabewert ' + page.code;
     if (page.code === 0) {
       showLines($('report'), decode(report.out));
+      // The warnings stand in the status, after the number of them.
+      const warned = warnings(lines);
+      const several = args.filter((a) => a.startsWith('--tariff=')).length > 1;
+      const done = code + ': fertig' + (warned.count === 0 ? '' :
+          ', ' + number(warned.count) +
+          (warned.count === 1 ? ' Warnung' : ' Warnungen') +
+          (several ? ' zu den Tarifdateien' : ' zur Tarifdatei'));
+      const told = warned.told.map((line) => '\n' + line).join('');
       // The browser lays the page out after the run; a long page takes a
       // while.
-      showFrame(decode(page.out), mine, code + ': fertig');
+      showFrame(decode(page.out), mine, done + told);
       link('save-page', page.out, 'text/html');
       link('save-csv', csv.out, 'text/csv');
-      $('status').textContent = code + ': fertig; Seite wird aufgebaut \u2026';
+      $('status').textContent = done + '; Seite wird aufgebaut \u2026' + told;
     } else {
       // The report would hold the messages alone, and the page and the CSV
       // nothing: the status says what went wrong, the messages say all.

@@ -124,6 +124,8 @@ const kStatus = {0: 'R\u00fcckgabewert 0: fertig'};
 const failed = (code) => 'R\u00fcckgabewert ' + code + ': ';
 // Behind the status of a good run until the frame has laid its page out.
 const kBuilding = '; Seite wird aufgebaut \u2026';
+// After "fertig" in the status of a good run with warnings.
+const kWarned = /, [\d.]+ Warnung(en)? zu(r Tarifdatei| den Tarifdateien)/;
 const kMissingBoth = 'Es fehlt noch: die Konfiguration (kalvor.cfg) und ' +
     'das Protokoll (etwa telix.use)';
 const kMissingLog = 'Es fehlt noch: das Protokoll (etwa telix.use)';
@@ -282,8 +284,11 @@ function asShown(err) {
 // the native program's runs on `dir` with `args` (those of the page's
 // options) and `log`. After a run that failed, the page shows the
 // messages, the status those of them that say why (neither a warning nor a
-// hint), and neither a report nor a frame, and there is nothing to save. `save` is `behind` or `saved`, or null for a page too
-// large to download while the frame lays it out.
+// hint), and neither a report nor a frame, and there is nothing to save.
+// After a good run the status counts the warnings and shows them. Either
+// way the program's hints stand under the status. `save` is `behind` or
+// `saved`, or null for a page too large to download while the frame lays it
+// out.
 async function expectNative(page, dir, args, log, today, save = behind) {
   const tail = ['--', log];
   const report = native(dir, ['--utf8', ...args, ...tail], today);
@@ -293,6 +298,9 @@ async function expectNative(page, dir, args, log, today, save = behind) {
   assert.equal(now.messages, messages.text, 'messages');
   assert.equal(now.messagesShown, messages.lines > 0, 'messages shown');
   if (messages.lines > 0) assert.equal(now.messagesCount, messages.count);
+  const hints = linesOf(html.err).filter((l) => l.startsWith('Hinweis:'));
+  assert.equal(now.hint, hints.length > 0 ? hints.join('\n') : null, 'hint');
+  assert.ok(now.hintUnderStatus);
   if (html.code !== 0) {
     assert.ok(now.status.startsWith(failed(html.code)), now.status);
     const told = now.status.slice(failed(html.code).length).split('\n');
@@ -306,7 +314,6 @@ async function expectNative(page, dir, args, log, today, save = behind) {
     assert.equal(now.srcdoc, null);
     assert.equal(now.frameShown, false, 'a frame after a failed run');
     assert.deepEqual(now.links, [false, false], 'saving after a failed run');
-    assert.equal(now.hint, null);
     return html;
   }
   assert.ok(html.out.length > 0);
@@ -319,13 +326,14 @@ async function expectNative(page, dir, args, log, today, save = behind) {
   assert.equal(now.srcdoc.match(/<html tabindex="0" /g)?.length, 1,
                'the page shown without its root as a tab stop');
   assert.ok(now.frameShown, 'frame shown');
-  assert.equal(now.status,
+  const [done, ...warnings] = now.status.split('\n');
+  assert.deepEqual(warnings, linesOf(html.err).filter(
+                       (l) => /: Warnung: |^\.\.\. und \d+ weitere Warnung/.test(l)),
+                   'the warnings in the status');
+  assert.match(done, warnings.length > 0 ? kWarned : /^[^,]*$/, 'status');
+  assert.equal(done.replace(kWarned, ''),
                kStatus[0] + (now.frame === 'loaded' ? '' : kBuilding));
   assert.deepEqual(now.links, [true, true], 'saving');
-  // The program's hint stands under the status.
-  const hints = linesOf(html.err).filter((l) => l.startsWith('Hinweis:'));
-  assert.equal(now.hint, hints.length > 0 ? hints.join('\n') : null, 'hint');
-  assert.ok(now.hintUnderStatus);
   if (save === null) return html;
   const csv = native(dir, ['--csv', ...args, ...tail], today);
   assert.ok(csv.out.length > 0);
@@ -493,27 +501,87 @@ describe('kalvor-web.html', () => {
        assert.equal((await expectNative(page, other, ['/l'], 'mai.use',
                                         e.today)).code, 0);
 
-       // Without the directory the program runs and says what it lacks.
+       // Without the directory the program would only say that it lacks
+       // it: the page names it as the configuration does, and waits for it.
        await changed(page, 'empty', 'fon');
-       const lacking = folder({'kalvor.cfg': cfg, 'mai.use': telixLines(7)});
-       assert.equal((await expectNative(page, lacking, ['/l'], 'mai.use',
-                                        e.today)).code, 255);
        now = await shown(page);
-       assert.equal(now.messages, "Error opening 'telix.fon'\nEXIT!\n");
-       assert.equal(now.status, failed(255) + "Error opening 'telix.fon'");
-       assert.equal(now.slots[1], 'fehlt (etwa telix.fon)');
+       assert.equal(now.status, 'Es fehlt noch: das Telefonbuch (telix.fon)');
+       assert.equal(now.slots[1], 'fehlt (telix.fon)');
+       nothing(now);
 
        await changed(page, 'empty', 'log');
        now = await shown(page);
-       assert.equal(now.status, kMissingLog);
+       assert.equal(now.status, 'Es fehlt noch: das Telefonbuch (telix.fon) ' +
+                    'und das Protokoll (etwa telix.use)');
        nothing(now);
        await changed(page, 'empty', 'cfg');
-       assert.equal((await shown(page)).status, kMissingBoth);
+       now = await shown(page);
+       assert.equal(now.status, kMissingBoth);
+       assert.equal(now.slots[1], 'fehlt (etwa telix.fon)');
 
        await changed(page, 'drop', [cfg, fon, log].map((f) => given(f)));
        await expectNative(page, dir, ['/l'], 'telix.use', e.today);
        onlyItself(page);
        await page.context().close();
+     });
+
+  it('names the directory that the configuration\'s program reads while ' +
+     'it is missing, and runs without it when the configuration names none',
+     async () => {
+       const cfgOf = (name) => fs.readFileSync(path.join(examples, name,
+                                                         'kalvor.cfg'),
+                                               'latin1');
+       const telemate = cfgOf('telemate');
+       assert.match(telemate, /^#TERMPROG\r?\nTELEMATE\r?$/m);
+       // Each configuration, and the directory it names (null: none).
+       const cases = [
+         ['TELEMATE', telemate, 'tm.fon'],
+         ['TELIXDEUTSCH', cfgOf('telixdeutsch'), 'telix.fon'],
+         ['telemate in small letters',
+          telemate.replace(/^TELEMATE/m, 'telemate'), 'tm.fon'],
+         ['a name on the line of #TERMPROG',
+          telemate.replace(/^#TERMPROG\r?\nTELEMATE/m, '#TERMPROG TELEMATE'),
+          null],
+         ['an unknown program', telemate.replace(/^TELEMATE/m, 'TERMITE'),
+          null],
+       ];
+       for (const [what, text, directory] of cases) {
+         const dir = folder({'kalvor.cfg': Buffer.from(text, 'latin1'),
+                             'tm.use': path.join(examples, 'telemate',
+                                                 'tm.use')});
+         const page = await openPage(kExamples[2].iso);
+         await changed(page, 'pick', [given(path.join(dir, 'kalvor.cfg'))]);
+         let now = await shown(page);
+         assert.equal(now.slots[1], directory === null ?
+                      'fehlt (etwa telix.fon)' : 'fehlt (' + directory + ')',
+                      what);
+         assert.equal(now.status, 'Es fehlt noch: ' +
+                      (directory === null ? '' :
+                       'das Telefonbuch (' + directory + ') und ') +
+                      'das Protokoll (etwa telix.use)', what);
+         await changed(page, 'pick', [given(path.join(dir, 'tm.use'))]);
+         now = await shown(page);
+         if (directory === null) {
+           const html = await expectNative(page, dir, ['/l'], 'tm.use',
+                                           kExamples[2].today);
+           assert.equal(html.code, 1, what);
+           assert.equal(now.status, failed(1) +
+                        'Kein Terminalprogramm definiert!', what);
+         } else {
+           assert.equal(now.status, 'Es fehlt noch: das Telefonbuch (' +
+                        directory + ')', what);
+           assert.equal(now.reportShown, false, what);
+           assert.equal(now.messagesShown, false, what);
+           // Given, the directory is the one the slot shows.
+           const fon = path.join(examples, directory === 'tm.fon' ?
+                                     'telemate' : 'telix', directory);
+           await changed(page, 'pick', [given(fon)]);
+           assert.equal((await shown(page)).slots[1], slotText(fon), what);
+           assert.doesNotMatch((await shown(page)).status, /^Es fehlt/, what);
+         }
+         onlyItself(page);
+         await page.context().close();
+       }
      });
 
   it('takes one log of several given together and names the one it left',
@@ -817,6 +885,76 @@ describe('kalvor-web.html', () => {
     assert.equal(html.code, 0);
     assert.match((await shown(page)).messages,
                  /^firsttel\.tarif:\d+:\d+: Warnung: /m);
+    onlyItself(page);
+    await page.context().close();
+  });
+
+  it('counts the warnings of the tariff files in the status of a good run, ' +
+     'those left out included, and shows them there', async () => {
+    const e = kTarif;
+    const dir = path.join(examples, e.name);
+    const [cfg, fon, log] = e.files.map((f) => path.join(dir, f));
+    const good = fs.readFileSync(path.join(dir, 'firsttel.tarif'), 'latin1');
+    // The first `n` prices of the rows typed in Pfennig, each far beyond
+    // what a minute ever cost: a warning each.
+    const inPfennig = (text, n) => {
+      let done = 0;
+      return text.replace(kRow, (all, times, price) =>
+          done++ < n ? times + Math.round(price * 100) : all);
+    };
+    const kRow = /^(\S+ +\d\d:\d\d-\d\d:\d\d +)(0\.\d\d)$/gm;
+    const rows = good.match(kRow).length;
+    // The rows again in three more periods: four times the warnings.
+    const table = good.slice(good.indexOf('\ntable '));
+    const fourfold = inPfennig(good + ['01.01.2000', '01.02.2000',
+                                       '01.03.2000'].map(
+        (day) => 'period ' + day + ' firsttel DM' + table).join(''),
+                               4 * rows);
+    const cases = [
+      {what: 'one', text: inPfennig(good, 1), with: [],
+       status: '1 Warnung zur Tarifdatei', shown: 1},
+      {what: 'three', text: inPfennig(good, 3), with: [],
+       status: '3 Warnungen zur Tarifdatei', shown: 3},
+      {what: 'three, and a file without', text: inPfennig(good, 3),
+       with: ['euro-2002.tarif'],
+       status: '3 Warnungen zu den Tarifdateien', shown: 3},
+      {what: 'more than are shown', text: fourfold, with: [],
+       status: 4 * rows + ' Warnungen zur Tarifdatei', shown: 20,
+       rest: '... und ' + (4 * rows - 20) + ' weitere Warnungen'},
+    ];
+    assert.ok(4 * rows > 21, 'no warning left out');
+    const page = await openPage(e.iso);
+    await changed(page, 'pick', [cfg, fon, log].map((f) => given(f)));
+    for (const c of cases) {
+      const warned = folder({'kalvor.cfg': cfg, 'telix.fon': fon,
+                             'telix.use': log,
+                             'firsttel.tarif': Buffer.from(c.text, 'latin1'),
+                             'euro-2002.tarif': path.join(dir,
+                                                          'euro-2002.tarif')});
+      await changed(page, 'pick', ['firsttel.tarif', ...c.with].map(
+                                      (f) => given(path.join(warned, f))));
+      await frameLoaded(page);
+      const args = ['firsttel.tarif', ...c.with].map((f) => '--tariff=' + f);
+      const html = await expectNative(page, warned, [...args, '/l'],
+                                      'telix.use', e.today);
+      assert.equal(html.code, 0, c.what);
+      const lines = (await shown(page)).status.split('\n');
+      assert.equal(lines[0], kStatus[0] + ', ' + c.status, c.what);
+      const warnings = lines.slice(1, 1 + c.shown);
+      assert.equal(warnings.length, c.shown, c.what);
+      for (const line of warnings) {
+        assert.match(line, /^firsttel\.tarif:\d+:\d+: Warnung: \d+ DM je Minute, gemeint 0\.\d+\?$/,
+                     c.what);
+      }
+      assert.deepEqual(lines.slice(1 + c.shown), c.rest ? [c.rest] : [],
+                       c.what);
+      // Above the report, as the message of a failed run.
+      assert.ok(await page.evaluate(() =>
+          document.getElementById('status').getBoundingClientRect().bottom <=
+          document.getElementById('report').getBoundingClientRect().top),
+                c.what);
+      for (const f of c.with) await changed(page, 'remove', f);
+    }
     onlyItself(page);
     await page.context().close();
   });
