@@ -324,6 +324,7 @@
     const kWhole = 60;
     const pieces = document.createDocumentFragment();
     let lines = 0;
+    let longest = '';
     for (let at = 0; at < text.length;) {
       let end = at;
       let n = 0;
@@ -331,6 +332,7 @@
       for (; n < kLines && end < text.length; ++n) {
         const next = text.indexOf('\n', end);
         const stop = next < 0 ? text.length : next + 1;
+        if (stop - end > longest.length) longest = text.slice(end, stop);
         widest = Math.max(widest, stop - end);
         end = stop;
       }
@@ -345,6 +347,48 @@
     }
     target.classList.toggle('short', lines <= kWhole);
     target.replaceChildren(pieces);
+    widestLine = longest.replace(/\r?\n$/, '');
+    fitReport();
+  }
+
+  // On a screen too narrow for the report's widest line, its font is as
+  // small as the line needs, down to 8 px; below that the box scrolls
+  // sideways, its edge fades until it is scrolled to the end, and a note
+  // above it says so.
+  let widestLine = '';
+  function fitReport() {
+    const kLargest = 13;
+    const kSmallest = 8;
+    const box = $('report');
+    box.style.fontSize = '';
+    let size = kLargest;
+    const probe = document.createElement('span');
+    probe.style.display = 'inline-block';
+    probe.textContent = widestLine;
+    box.append(probe);
+    const style = getComputedStyle(box);
+    const room = () => box.clientWidth - parseFloat(style.paddingLeft) -
+        parseFloat(style.paddingRight);
+    const over = () => probe.getBoundingClientRect().width - room();
+    // The width of a line is nearly proportional to the font's size, but
+    // not quite: each step ends below the size that fits.
+    for (let i = 0; i < 8 && size > kSmallest && over() > 0; ++i) {
+      const width = probe.getBoundingClientRect().width;
+      size = Math.max(kSmallest,
+                      Math.min(size - 0.05, size * room() / width) - 0.05);
+      size = Math.floor(size * 20) / 20;
+      box.style.fontSize = size + 'px';
+    }
+    const sideways = over() > 0.5;
+    probe.remove();
+    box.classList.toggle('sideways', sideways);
+    $('sideways').hidden = !sideways;
+    atEnd();
+  }
+  function atEnd() {
+    const box = $('report');
+    box.classList.toggle('at-end',
+                         box.scrollLeft + box.clientWidth >= box.scrollWidth - 1);
   }
 
   function link(id, bytes, type) {
@@ -432,13 +476,29 @@
         $('status').textContent = built;
       });
       // A page without a link would have Tab pass the frame by; its root as
-      // a tab stop takes the keys that scroll it. The frame stays sandboxed
-      // whole, in a process of its own, so that laying out a long page does
-      // not hold up this one; the saved page is the program's, as it was.
-      frame.srcdoc = html.replace('<html ', '<html tabindex="0" ');
+      // a tab stop takes the keys that scroll it. The frame stays sandboxed,
+      // in a process of its own, so that laying out a long page does not
+      // hold up this one; its one script says how tall the page is, and the
+      // frame takes that height. The saved page is the program's, as it was.
+      const end = html.lastIndexOf('</body>');
+      frame.srcdoc = html.slice(0, end).replace('<html ', '<html tabindex="0" ') +
+          kMeasure + html.slice(end);
     }
     $('page').replaceWith(frame);
   }
+  // Told once the page has loaded, and whenever its height changes while
+  // the frame is on the screen (off the screen the browser lays it out no
+  // more than it must).
+  const kMeasure = '<script>const tell = () => parent.postMessage(' +
+      'document.documentElement.getBoundingClientRect().height, "*");' +
+      'addEventListener("load", tell);' +
+      'new ResizeObserver(tell).observe(document.documentElement);<\/script>';
+  window.addEventListener('message', (e) => {
+    const frame = $('page');
+    if (e.source !== frame.contentWindow || !Number.isFinite(e.data)) return;
+    const border = frame.offsetHeight - frame.clientHeight;
+    frame.style.height = Math.ceil(e.data) + border + 'px';
+  });
 
   // Nothing of an earlier run stays.
   function clear() {
@@ -589,6 +649,8 @@
       change(() => take(files, slot));
     });
   }
+  window.addEventListener('resize', fitReport);
+  $('report').addEventListener('scroll', atEnd, {passive: true});
   const drop = $('drop');
   drop.addEventListener('dragover', (e) => {
     e.preventDefault();

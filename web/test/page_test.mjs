@@ -319,12 +319,15 @@ async function expectNative(page, dir, args, log, today, save = behind) {
   assert.ok(html.out.length > 0);
   sameText(now.report, report.out, 'report');
   assert.ok(now.reportShown, 'report shown');
-  // The frame shows the program's page with its root as a tab stop; what
-  // is saved is the program's bytes.
-  sameText(now.srcdoc.replace('<html tabindex="0" ', '<html '), html.out,
-           'page');
+  // The frame shows the program's page with its root as a tab stop and,
+  // before its end, the script that tells its height; what is saved is the
+  // program's bytes.
+  sameText(now.srcdoc.replace('<html tabindex="0" ', '<html ')
+               .replace(/<script>[^<]*<\/script><\/body>/, '</body>'),
+           html.out, 'page');
   assert.equal(now.srcdoc.match(/<html tabindex="0" /g)?.length, 1,
                'the page shown without its root as a tab stop');
+  assert.equal(now.srcdoc.match(/<script>/g)?.length, 1, 'scripts');
   assert.ok(now.frameShown, 'frame shown');
   const [done, ...warnings] = now.status.split('\n');
   assert.deepEqual(warnings, linesOf(html.err).filter(
@@ -1550,31 +1553,38 @@ describe('kalvor-web.html', () => {
     const frame = await (await page.$('#page')).contentFrame();
     await frame.waitForFunction(() => document.hasFocus() &&
         document.activeElement === document.documentElement);
+    // The frame is as tall as its page: the key scrolls the page around it.
     assert.equal(await frame.evaluate(() => window.scrollY), 0);
+    const before = await page.evaluate(() => window.scrollY);
     await page.keyboard.press('PageDown');
-
-    await frame.waitForFunction(() => window.scrollY > 0);
+    await page.waitForFunction((before) => window.scrollY > before, before);
+    assert.equal(await frame.evaluate(() => window.scrollY), 0);
     onlyItself(page);
     await page.context().close();
   });
 
-  it('shows each line of the report whole, sideways in its box, and its ' +
-     'last line inside the box on every screen', async () => {
+  it('on a phone: shrinks the report\'s font until its widest line fits, ' +
+     'down to 8 px, then scrolls it sideways and says so; its last line ' +
+     'inside the box on every screen', async () => {
     const e = kExamples[0];
     const dir = path.join(examples, e.name);
     const phone = (width, height) => ({viewport: {width, height},
                                        deviceScaleFactor: 3, isMobile: true,
                                        hasTouch: true});
-    const screens = [['phone', phone(390, 844)], ['small', phone(320, 568)],
-                     ['desktop', {viewport: {width: 1100, height: 1400}}],
-                     ['laptop', {viewport: {width: 1366, height: 600}}]];
-    for (const [what, device] of screens) {
+    // Each screen, and the font the report has there: its own 13 px, one
+    // between that and 8 px, or 8 px and sideways.
+    const screens = [['phone', phone(390, 844), 'shrunk'],
+                     ['small', phone(320, 568), 'sideways'],
+                     ['desktop', {viewport: {width: 1100, height: 1400}},
+                      'own'],
+                     ['laptop', {viewport: {width: 1366, height: 600}}, 'own']];
+    for (const [what, device, font] of screens) {
       const page = await openPage(e.iso, device);
       await changed(page, 'pick',
                     e.files.map((f) => given(path.join(dir, f))));
       await expectNative(page, dir, ['/l'], 'telix.use', e.today);
       await frameLoaded(page);
-      const box = await page.evaluate(() => {
+      const measure = () => page.evaluate(() => {
         const box = document.getElementById('report');
         box.scrollIntoView();
         const text = box.textContent;
@@ -1598,107 +1608,186 @@ describe('kalvor-web.html', () => {
                        left: outer.left + box.clientLeft,
                        bottom: outer.top + box.clientTop + box.clientHeight,
                        right: outer.left + box.clientLeft + box.clientWidth};
+        const style = getComputedStyle(box);
         const lastAt = text.lastIndexOf(last);
-        const atStart = rect(lastAt, lastAt + last.length);
-        box.scrollLeft = box.scrollWidth;
         const longestAt = text.indexOf(longest);
-        const right = rect(longestAt, longestAt + longest.length).right;
-        box.scrollLeft = 0;
-        return {last, inner, atStart, right, screen: window.innerWidth,
-                overflow: getComputedStyle(box).overflowX,
+        const note = document.getElementById('sideways');
+        return {last, inner, screen: window.innerWidth,
+                atStart: rect(lastAt, lastAt + last.length),
+                longest: rect(longestAt, longestAt + longest.length),
+                room: outer.left + box.clientLeft + box.clientWidth -
+                    parseFloat(style.paddingRight),
+                font: parseFloat(style.fontSize),
+                overflow: style.overflowX,
+                mask: style.maskImage,
+                note: note.checkVisibility() ? note.textContent : null,
+                noteAbove: note.getBoundingClientRect().bottom <= outer.top,
                 wider: box.scrollWidth > box.clientWidth,
                 scrolls: box.scrollHeight > box.clientHeight,
                 outerRight: outer.right};
       });
+      const box = await measure();
       assert.match(box.last, /^Einheiten d\. Monat /, what);
       assert.equal(box.overflow, 'auto', what);
       assert.ok(box.outerRight <= box.screen, what + ': the box is cut off');
-      assert.ok(box.right <= box.inner.right + 0.5,
-                what + ': the longest line ends at ' + box.right +
-                    ', the box at ' + box.inner.right);
       assert.equal(box.scrolls, false, what + ': the report scrolls');
       assert.ok(box.atStart.top >= box.inner.top &&
                 box.atStart.bottom <= box.inner.bottom + 0.5,
                 what + ': the last line stands at ' +
                     JSON.stringify(box.atStart) + ', the box at ' +
                     JSON.stringify(box.inner));
-      if (what !== 'desktop' && what !== 'laptop') {
-        assert.ok(box.wider, what + ': the calls are not wider than a phone');
+      const fits = box.longest.right <= box.room + 0.5;
+      if (font === 'sideways') {
+        assert.equal(box.font, 8, what);
+        assert.ok(!fits && box.wider, what + ': the report fits');
+        assert.equal(box.note, 'seitw\u00e4rts wischen', what);
+        assert.ok(box.noteAbove, what + ': the note is not above the box');
+        assert.match(box.mask, /gradient/, what + ': no edge that fades');
+      } else {
+        assert.ok(fits, what + ': the longest line ends at ' +
+                  box.longest.right + ', the room at ' + box.room);
+        assert.equal(box.wider, false, what);
+        assert.equal(box.note, null, what);
+        assert.equal(box.mask, 'none', what);
+        if (font === 'own') {
+          assert.equal(box.font, 13, what);
+        } else {
+          assert.ok(box.font >= 8 && box.font < 13, what + ': ' + box.font);
+          // No larger than fits: half a pixel more and the line would not.
+          assert.ok(box.longest.width * (box.font + 0.5) / box.font >
+                    box.room - box.longest.left, what + ': ' + box.font);
+        }
+      }
+      if (what === 'phone' || what === 'small') {
+        const {width, height} = device.viewport;
+        const shot = path.join(path.dirname(pagePath),
+                               'page-' + width + 'x' + height + '.png');
+        // From the heading, with the note under it.
+        await page.evaluate(() => document.getElementById('sideways')
+                                .previousElementSibling.scrollIntoView());
+        fs.writeFileSync(shot, await page.screenshot());
+        assert.equal(pixels(fs.readFileSync(shot)).width, 3 * width);
+      }
+      if (font === 'sideways') {
+        // Scrolled to its end, the box shows its last columns clearly, and
+        // the longest line ends inside it.
+        await page.evaluate(() => {
+          const box = document.getElementById('report');
+          box.scrollLeft = box.scrollWidth;
+        });
+        await page.waitForFunction(() =>
+            getComputedStyle(document.getElementById('report')).maskImage ===
+            'none');
+        const end = await measure();
+        assert.ok(end.longest.right <= end.room + 0.5, what);
       }
       onlyItself(page);
       await page.context().close();
     }
   });
 
-  it('on a phone: the page of --html scrolls its tables in their own boxes ' +
+  it('on a phone: the frame as tall as its page, whose tables cut off no ' +
+     'column at 390 px, and whose charts keep their own size', async () => {
+    const phone = (width, height) => ({viewport: {width, height},
+                                       deviceScaleFactor: 3, isMobile: true,
+                                       hasTouch: true});
+    // The page of the example with its carrier, and of the calls of Telix.
+    const runs = [[kTarif, [...kTarif.files, 'firsttel.tarif'],
+                   ['--tariff=firsttel.tarif', '/l']],
+                  [kExamples[0], kExamples[0].files, ['/l']]];
+    for (const [width, height] of [[390, 844], [320, 568]]) {
+      for (const [example, files, args] of runs) {
+        const what = example.name + ' at ' + width;
+        const dir = path.join(examples, example.name);
+        const page = await openPage(example.iso, phone(width, height));
+        await changed(page, 'pick', files.map((f) => given(path.join(dir, f))));
+        await expectNative(page, dir, args, 'telix.use', example.today);
+        await frameLoaded(page);
+        const html = path.join(work, 'kalvor-' + width + '.html');
+        fs.writeFileSync(html, await behind(page, 'save-page'));
+        const alone = await page.context().newPage();
+        alone.requests = [];
+        alone.on('request', (r) => alone.requests.push(r.url()));
+        await alone.goto(pathToFileURL(html).href);
 
-     'and keeps its charts at their own size', async () => {
-    const e = kExamples[0];
-    const dir = path.join(examples, e.name);
-    const phone = {viewport: {width: 390, height: 844}, deviceScaleFactor: 3,
-                   isMobile: true, hasTouch: true};
-    const page = await openPage(e.iso, phone);
-    await changed(page, 'pick',
-                  e.files.map((f) => given(path.join(dir, f))));
-    await expectNative(page, dir, ['/l'], 'telix.use', e.today);
-    await frameLoaded(page);
-    const html = path.join(work, 'kalvor.html');
-    fs.writeFileSync(html, await saved(page, 'save-page'));
-    const alone = await page.context().newPage();
-    alone.requests = [];
-    alone.on('request', (r) => alone.requests.push(r.url()));
-    await alone.goto(pathToFileURL(html).href);
-
-    // The page and its frame, and the saved page on its own.
-    const measure = () => {
-      const root = document.documentElement;
-      const boxes = Array.from(document.querySelectorAll('.scroll'));
-      return {
-        width: root.scrollWidth,
-        screen: root.clientWidth,
-        tables: document.querySelectorAll('table').length,
-        boxed: boxes.map((box) => ({
-          holds: box.firstElementChild.localName,
-          overflow: getComputedStyle(box).overflowX,
-          wider: box.scrollWidth > box.clientWidth,
-          right: box.getBoundingClientRect().right,
-        })),
-        charts: Array.from(document.querySelectorAll('svg'), (svg) =>
-            svg.getBoundingClientRect().width / svg.width.baseVal.value),
-      };
-    };
-    const outer = await page.evaluate(measure);
-    assert.ok(outer.width <= 390, 'kalvor-web.html is ' + outer.width + ' px');
-    const frame = await (await page.$('#page')).contentFrame();
-    for (const [where, at] of [['frame', await frame.evaluate(measure)],
-                               ['saved', await alone.evaluate(measure)]]) {
-      assert.ok(at.width <= at.screen, where + ': ' + at.width + ' px wide');
-      assert.equal(at.boxed.length, at.tables + at.charts.length, where);
-      for (const box of at.boxed) {
-        assert.equal(box.overflow, 'auto', where);
-        assert.ok(box.right <= at.screen, where + ': a box is cut off');
-      }
-      // The table of calls and the chart of stations are wider than a
-      // phone.
-      assert.ok(at.boxed.some((b) => b.holds === 'table' && b.wider), where);
-      assert.ok(at.boxed.some((b) => b.holds === 'svg' && b.wider), where);
-      assert.ok(at.charts.length > 0, where);
-      for (const scale of at.charts) {
-        assert.ok(Math.abs(scale - 1) < 0.01, where + ': a chart at ' + scale);
+        // The page and its frame, and the saved page on its own.
+        const measure = () => {
+          const root = document.documentElement;
+          const boxes = Array.from(document.querySelectorAll('.scroll'));
+          return {
+            width: root.scrollWidth,
+            screen: root.clientWidth,
+            height: root.getBoundingClientRect().height,
+            scrolls: root.scrollHeight > root.clientHeight,
+            tables: document.querySelectorAll('table').length,
+            boxed: boxes.map((box) => ({
+              holds: box.firstElementChild.localName,
+              id: box.firstElementChild.id,
+              overflow: getComputedStyle(box).overflowX,
+              wider: box.scrollWidth > box.clientWidth,
+              right: box.getBoundingClientRect().right,
+              inside: box.firstElementChild.getBoundingClientRect().right <=
+                  box.getBoundingClientRect().right + 0.5,
+            })),
+            charts: Array.from(document.querySelectorAll('svg'), (svg) =>
+                svg.getBoundingClientRect().width / svg.width.baseVal.value),
+          };
+        };
+        const outer = await page.evaluate(() => ({
+          width: document.documentElement.scrollWidth,
+          frame: document.getElementById('page').getBoundingClientRect(),
+        }));
+        assert.ok(outer.width <= width, what + ': kalvor-web.html is ' +
+                  outer.width + ' px');
+        const frame = await (await page.$('#page')).contentFrame();
+        const inFrame = await frame.evaluate(measure);
+        // The frame takes the height of its page and does not scroll.
+        assert.equal(inFrame.scrolls, false, what + ': the frame scrolls');
+        assert.ok(Math.abs(outer.frame.height - 2 - inFrame.height) < 2,
+                  what + ': the frame is ' + outer.frame.height +
+                      ' px, its page ' + inFrame.height);
+        for (const [where, at] of [['frame', inFrame],
+                                   ['saved', await alone.evaluate(measure)]]) {
+          const label = what + ', ' + where;
+          assert.ok(at.width <= at.screen, label + ': ' + at.width + ' px');
+          assert.equal(at.boxed.length, at.tables + at.charts.length, label);
+          for (const box of at.boxed) {
+            assert.equal(box.overflow, 'auto', label);
+            assert.ok(box.right <= at.screen, label + ': a box is cut off');
+            // At 390 px every table fits its box whole.
+            if (width === 390 && box.holds === 'table') {
+              assert.ok(!box.wider && box.inside,
+                        label + ': the table ' + box.id + ' is cut off');
+            }
+          }
+          // The chart of stations is wider than a phone, and scrolls.
+          assert.ok(at.boxed.some((b) => b.holds === 'svg' && b.wider), label);
+          for (const scale of at.charts) {
+            assert.ok(Math.abs(scale - 1) < 0.01, label + ': a chart at ' +
+                      scale);
+          }
+        }
+        if (example === kTarif) {
+          // The screen with the table of calls, to be looked at.
+          const top = await frame.evaluate(() =>
+              document.getElementById('calls').getBoundingClientRect().top);
+          await page.evaluate((y) => window.scrollTo(0, y),
+                              outer.frame.top + top - 40);
+          await page.evaluate(() => new Promise((done) =>
+              requestAnimationFrame(() => requestAnimationFrame(done))));
+          const shot = path.join(path.dirname(pagePath), 'page-calls-' +
+                                 width + 'x' + height + '.png');
+          fs.writeFileSync(shot, await page.screenshot());
+          assert.equal(pixels(fs.readFileSync(shot)).width, 3 * width);
+        }
+        onlyItself(page);
+        for (const url of alone.requests) {
+          assert.equal(url, pathToFileURL(html).href,
+                       'the saved page reached out');
+        }
+        await page.context().close();
       }
     }
-    // A box scrolls sideways.
-    const moved = await alone.evaluate(() => {
-      const box = document.getElementById('calls').parentElement;
-      box.scrollLeft = 100;
-      return box.scrollLeft;
-    });
-    assert.ok(moved > 0);
-    onlyItself(page);
-    for (const url of alone.requests) {
-      assert.equal(url, pathToFileURL(html).href, 'the saved page reached out');
-    }
-    await page.context().close();
   });
 
   it('shows the page with its bars after a run', async () => {
