@@ -278,6 +278,7 @@
     if ($('opt-holidays').checked) args.push('--holidays');
     if ($('opt-dated').checked) args.push('--dated');
     if ($('opt-euro').checked) args.push('--euro');
+    if ($('opt-compare').checked) args.push('--compare');
     const range = $('opt-range').value.trim();
     if (range !== '') args.push('/d' + range);
     return args;
@@ -664,7 +665,7 @@
     change(() => take(files));
   });
   for (const id of ['opt-l', 'opt-i', 'opt-holidays', 'opt-dated',
-                    'opt-euro']) {
+                    'opt-euro', 'opt-compare']) {
     $(id).addEventListener('change', () => change(() => {}));
   }
   // The range is read a short pause after the last key, or at once on Enter

@@ -1326,6 +1326,66 @@ describe('kalvor-web.html', () => {
     await page.context().close();
   });
 
+  it('has a box beside the euro box that adds --compare to the runs, ' +
+     'ticked and unticked by the keyboard', async () => {
+    const e = kTarif;
+    const dir = path.join(examples, e.name);
+    const files = [...e.files, 'firsttel.tarif'].map((f) => path.join(dir, f));
+    const first = await openPage(e.iso);
+    // The arguments of each run, as the page's script gives them.
+    await first.context().addInitScript(() => {
+      window.runs = [];
+      let made;
+      Object.defineProperty(window, 'createKalvor', {
+        configurable: true,
+        get: () => made,
+        set: (create) => {
+          made = (options) => create(options).then((kalvor) => {
+            const call = kalvor.callMain;
+            kalvor.callMain = (args) => {
+              window.runs.push(args);
+              return call(args);
+            };
+            return kalvor;
+          });
+        },
+      });
+    });
+    await first.close();
+    const page = await first.context().newPage();
+    page.requests = [];
+    page.on('request', (r) => page.requests.push(r.url()));
+    await page.goto(pageUrl);
+    const box = await page.evaluate(() => {
+      const label = document.getElementById('opt-compare').closest('label');
+      return {text: label.textContent.trim(),
+              beside: label.previousElementSibling ===
+                  document.getElementById('opt-euro').closest('label')};
+    });
+    assert.deepEqual(box, {text: '--compare Anbieter vergleichen',
+                           beside: true});
+    await changed(page, 'pick', files.map((f) => given(f)));
+    const runs = () => page.evaluate(() => window.runs.splice(0));
+    const kArgs = ['--tariff=firsttel.tarif', '/l'];
+    const kOutputs = ['--utf8', '--html', '--csv'];
+    const ran = (args) => kOutputs.map((o) => [o, ...args, '--', 'telix.use']);
+    assert.deepEqual((await runs()).slice(-3), ran(kArgs), 'unticked');
+    await expectNative(page, dir, kArgs, 'telix.use', e.today);
+    // Space ticks the box as it ticks the euro box, and the run begins.
+    for (const [ticked, args] of [[true, [...kArgs, '--compare']],
+                                  [false, kArgs]]) {
+      await page.focus('#opt-compare');
+      // The key sets the state "running" before it returns.
+      await page.keyboard.press('Space');
+      await finished(page);
+      assert.equal(await page.isChecked('#opt-compare'), ticked);
+      assert.deepEqual(await runs(), ran(args), args.join(' '));
+      await expectNative(page, dir, args, 'telix.use', e.today);
+    }
+    onlyItself(page);
+    await page.context().close();
+  });
+
   it('reads the range as it is typed and notes one whose days do not exist ' +
      'or whose end lies before its start', async () => {
     const e = kExamples[0];
