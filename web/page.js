@@ -169,9 +169,10 @@
 
   // The name of a file of the kind `kind` that the program reads: the
   // directory's once the configuration has named it, else a usual one.
-  const directoryNamed = () => directory.cfg === slots.cfg && directory.name !== null;
+  const directoryNamed = () =>
+    directory.cfg === slots.cfg && directory.name !== null;
   const usual = (kind) =>
-      kind === 'fon' && directoryNamed() ? directory.name : kKinds[kind].usual;
+    kind === 'fon' && directoryNamed() ? directory.name : kKinds[kind].usual;
 
   function showSlot(kind) {
     const f = slots[kind];
@@ -371,13 +372,13 @@
     const room = () => box.clientWidth - parseFloat(style.paddingLeft) -
         parseFloat(style.paddingRight);
     const over = () => probe.getBoundingClientRect().width - room();
-    // The width of a line is nearly proportional to the font's size, but
-    // not quite: each step ends below the size that fits.
+    // A line's width is nearly proportional to the font's size: each step
+    // takes the size that would fit, in twentieths of a pixel, and at least
+    // one of them less.
     for (let i = 0; i < 8 && size > kSmallest && over() > 0; ++i) {
-      const width = probe.getBoundingClientRect().width;
+      const fits = size * room() / probe.getBoundingClientRect().width;
       size = Math.max(kSmallest,
-                      Math.min(size - 0.05, size * room() / width) - 0.05);
-      size = Math.floor(size * 20) / 20;
+                      Math.min(size - 0.05, Math.floor(fits * 20) / 20));
       box.style.fontSize = size + 'px';
     }
     const sideways = over() > 0.5;
@@ -388,8 +389,8 @@
   }
   function atEnd() {
     const box = $('report');
-    box.classList.toggle('at-end',
-                         box.scrollLeft + box.clientWidth >= box.scrollWidth - 1);
+    box.classList.toggle(
+        'at-end', box.scrollLeft + box.clientWidth >= box.scrollWidth - 1);
   }
 
   function link(id, bytes, type) {
@@ -472,6 +473,7 @@
     delete document.body.dataset.frame;
     if (html !== null) {
       frame.addEventListener('load', () => {
+        frame.contentWindow.postMessage('height', '*');
         if (mine !== changes) return;
         document.body.dataset.frame = 'loaded';
         $('status').textContent = built;
@@ -482,17 +484,19 @@
       // hold up this one; its one script says how tall the page is, and the
       // frame takes that height. The saved page is the program's, as it was.
       const end = html.lastIndexOf('</body>');
-      frame.srcdoc = html.slice(0, end).replace('<html ', '<html tabindex="0" ') +
+      frame.srcdoc =
+          html.slice(0, end).replace('<html ', '<html tabindex="0" ') +
           kMeasure + html.slice(end);
     }
     $('page').replaceWith(frame);
   }
-  // Told once the page has loaded, and whenever its height changes while
-  // the frame is on the screen (off the screen the browser lays it out no
-  // more than it must).
+  // Told once the page has loaded, when this page asks after that, and
+  // whenever its height changes while the frame is on the screen: off the
+  // screen the browser lays the page out no more than it must, and at its
+  // load it may not yet have given the frame its width.
   const kMeasure = '<script>const tell = () => parent.postMessage(' +
       'document.documentElement.getBoundingClientRect().height, "*");' +
-      'addEventListener("load", tell);' +
+      'addEventListener("load", tell);addEventListener("message", tell);' +
       'new ResizeObserver(tell).observe(document.documentElement);<\/script>';
   window.addEventListener('message', (e) => {
     const frame = $('page');

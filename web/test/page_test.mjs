@@ -1793,15 +1793,24 @@ describe('kalvor-web.html', () => {
                 svg.getBoundingClientRect().width / svg.width.baseVal.value),
           };
         };
-        const outer = await page.evaluate(() => ({
-          width: document.documentElement.scrollWidth,
-          frame: document.getElementById('page').getBoundingClientRect(),
-        }));
+        // The frame takes the height of its page, which its page tells
+        // once the browser lays it out on the screen, and does not scroll.
+        const frame = await (await page.$('#page')).contentFrame();
+        await page.evaluate(() => document.getElementById('page')
+                                .scrollIntoView());
+        let outer;
+        let inFrame;
+        for (let i = 0; i < 50; ++i) {
+          outer = await page.evaluate(() => ({
+            width: document.documentElement.scrollWidth,
+            frame: document.getElementById('page').getBoundingClientRect(),
+          }));
+          inFrame = await frame.evaluate(measure);
+          if (Math.abs(outer.frame.height - 2 - inFrame.height) < 2) break;
+          await page.waitForTimeout(100);
+        }
         assert.ok(outer.width <= width, what + ': kalvor-web.html is ' +
                   outer.width + ' px');
-        const frame = await (await page.$('#page')).contentFrame();
-        const inFrame = await frame.evaluate(measure);
-        // The frame takes the height of its page and does not scroll.
         assert.equal(inFrame.scrolls, false, what + ': the frame scrolls');
         assert.ok(Math.abs(outer.frame.height - 2 - inFrame.height) < 2,
                   what + ': the frame is ' + outer.frame.height +
