@@ -1840,7 +1840,7 @@ describe('kalvor-web.html', () => {
           // The screen with the table of calls, to be looked at.
           const top = await frame.evaluate(() =>
               document.getElementById('calls').getBoundingClientRect().top);
-          await page.evaluate((y) => window.scrollTo(0, y),
+          await page.evaluate((y) => window.scrollBy(0, y),
                               outer.frame.top + top - 40);
           await page.evaluate(() => new Promise((done) =>
               requestAnimationFrame(() => requestAnimationFrame(done))));
