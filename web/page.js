@@ -28,6 +28,9 @@
   let typing = null;  // the pause after a key in the range field
   let rangeRead = '';  // the range field as the last run read it
   let pickedFor = 'log';  // the slot whose button opened the file chooser
+  // The phone directory that the configuration `cfg` has the program read,
+  // null where it names no program.
+  let directory = {cfg: null, name: null};
   const links = {};
 
   const number = (n) => n.toLocaleString('de-DE');
@@ -164,14 +167,23 @@
         ').';
   }
 
+  // The name of a file of the kind `kind` that the program reads: the
+  // directory's once the configuration has named it, else a usual one.
+  const directoryNamed = () =>
+    directory.cfg === slots.cfg && directory.name !== null;
+  const usual = (kind) =>
+    kind === 'fon' && directoryNamed() ? directory.name : kKinds[kind].usual;
+
+  function showSlot(kind) {
+    const f = slots[kind];
+    const item = $('slot-' + kind);
+    item.querySelector('.file').textContent = f === null ?
+        'fehlt (' + usual(kind) + ')' : described(f);
+    item.querySelector('.remove').hidden = f === null;
+  }
+
   function showSlots() {
-    for (const kind of Object.keys(slots)) {
-      const f = slots[kind];
-      const item = $('slot-' + kind);
-      item.querySelector('.file').textContent = f === null ?
-          'fehlt (' + kKinds[kind].usual + ')' : described(f);
-      item.querySelector('.remove').hidden = f === null;
-    }
+    for (const kind of Object.keys(slots)) showSlot(kind);
     $('slot-tarif').querySelector('.file').hidden = tariffs.length > 0;
     $('tariffs').replaceChildren(...tariffs.map((f) => {
       const item = document.createElement('li');
@@ -267,6 +279,7 @@
     if ($('opt-holidays').checked) args.push('--holidays');
     if ($('opt-dated').checked) args.push('--dated');
     if ($('opt-euro').checked) args.push('--euro');
+    if ($('opt-compare').checked) args.push('--compare');
     const range = $('opt-range').value.trim();
     if (range !== '') args.push('/d' + range);
     return args;
@@ -275,6 +288,20 @@
   // The lines of standard error that are neither warnings nor hints.
   const said = (lines) => lines.filter((line) =>
       !line.includes(': Warnung: ') && !line.startsWith('Hinweis:'));
+
+  // The warnings of the tariff files as the program wrote them, the line
+  // of those it left out included, and their number.
+  function warnings(lines) {
+    const told = [];
+    let count = 0;
+    for (const line of lines) {
+      const rest = /^\.\.\. und (\d+) weitere Warnungen?$/.exec(line);
+      if (rest === null && !line.includes(': Warnung: ')) continue;
+      told.push(line);
+      count += rest === null ? 1 : +rest[1];
+    }
+    return {told, count};
+  }
 
   // What a run that ended with `code` said of why: after "Error opening"
   // and the like the line before EXIT!, otherwise each line it said, at most
@@ -299,6 +326,7 @@
     const kWhole = 60;
     const pieces = document.createDocumentFragment();
     let lines = 0;
+    let longest = '';
     for (let at = 0; at < text.length;) {
       let end = at;
       let n = 0;
@@ -306,6 +334,7 @@
       for (; n < kLines && end < text.length; ++n) {
         const next = text.indexOf('\n', end);
         const stop = next < 0 ? text.length : next + 1;
+        if (stop - end > longest.length) longest = text.slice(end, stop);
         widest = Math.max(widest, stop - end);
         end = stop;
       }
@@ -320,6 +349,48 @@
     }
     target.classList.toggle('short', lines <= kWhole);
     target.replaceChildren(pieces);
+    widestLine = longest.replace(/\r?\n$/, '');
+    fitReport();
+  }
+
+  // On a screen too narrow for the report's widest line, its font is as
+  // small as the line needs, down to 8 px; below that the box scrolls
+  // sideways, its edge fades until it is scrolled to the end, and a note
+  // above it says so.
+  let widestLine = '';
+  function fitReport() {
+    const kLargest = 13;
+    const kSmallest = 8;
+    const box = $('report');
+    box.style.fontSize = '';
+    let size = kLargest;
+    const probe = document.createElement('span');
+    probe.style.display = 'inline-block';
+    probe.textContent = widestLine;
+    box.append(probe);
+    const style = getComputedStyle(box);
+    const room = () => box.clientWidth - parseFloat(style.paddingLeft) -
+        parseFloat(style.paddingRight);
+    const over = () => probe.getBoundingClientRect().width - room();
+    // A line's width is nearly proportional to the font's size: each step
+    // takes the size that would fit, in twentieths of a pixel, and at least
+    // one of them less.
+    for (let i = 0; i < 8 && size > kSmallest && over() > 0; ++i) {
+      const fits = size * room() / probe.getBoundingClientRect().width;
+      size = Math.max(kSmallest,
+                      Math.min(size - 0.05, Math.floor(fits * 20) / 20));
+      box.style.fontSize = size + 'px';
+    }
+    const sideways = over() > 0.5;
+    probe.remove();
+    box.classList.toggle('sideways', sideways);
+    $('sideways').hidden = !sideways;
+    atEnd();
+  }
+  function atEnd() {
+    const box = $('report');
+    box.classList.toggle(
+        'at-end', box.scrollLeft + box.clientWidth >= box.scrollWidth - 1);
   }
 
   function link(id, bytes, type) {
@@ -402,18 +473,37 @@
     delete document.body.dataset.frame;
     if (html !== null) {
       frame.addEventListener('load', () => {
+        frame.contentWindow.postMessage('height', '*');
         if (mine !== changes) return;
         document.body.dataset.frame = 'loaded';
         $('status').textContent = built;
       });
       // A page without a link would have Tab pass the frame by; its root as
-      // a tab stop takes the keys that scroll it. The frame stays sandboxed
-      // whole, in a process of its own, so that laying out a long page does
-      // not hold up this one; the saved page is the program's, as it was.
-      frame.srcdoc = html.replace('<html ', '<html tabindex="0" ');
+      // a tab stop takes the keys that scroll it. The frame stays sandboxed,
+      // in a process of its own, so that laying out a long page does not
+      // hold up this one; its one script says how tall the page is, and the
+      // frame takes that height. The saved page is the program's, as it was.
+      const end = html.lastIndexOf('</body>');
+      frame.srcdoc =
+          html.slice(0, end).replace('<html ', '<html tabindex="0" ') +
+          kMeasure + html.slice(end);
     }
     $('page').replaceWith(frame);
   }
+  // Told once the page has loaded, when this page asks after that, and
+  // whenever its height changes while the frame is on the screen: off the
+  // screen the browser lays the page out no more than it must, and at its
+  // load it may not yet have given the frame its width.
+  const kMeasure = '<script>const tell = () => parent.postMessage(' +
+      'document.documentElement.getBoundingClientRect().height, "*");' +
+      'addEventListener("load", tell);addEventListener("message", tell);' +
+      'new ResizeObserver(tell).observe(document.documentElement);<\/script>';
+  window.addEventListener('message', (e) => {
+    const frame = $('page');
+    if (e.source !== frame.contentWindow || !Number.isFinite(e.data)) return;
+    const border = frame.offsetHeight - frame.clientHeight;
+    frame.style.height = Math.ceil(e.data) + border + 'px';
+  });
 
   // Nothing of an earlier run stays.
   function clear() {
@@ -425,17 +515,40 @@
     unlink('save-csv');
   }
 
+  // Which directory the program reads with the configuration the slot
+  // holds. Run with nothing more, the program says so on its output
+  // ("Error opening 'tm.fon'"), or "Kein Terminalprogramm definiert!" when
+  // the configuration names none.
+  async function readDirectory() {
+    const cfg = slots.cfg;
+    if (cfg === directory.cfg) return;
+    let name = null;
+    if (cfg !== null && cfg.bytes !== null) {
+      const tried = await run([{as: 'kalvor.cfg', bytes: cfg.bytes}], []);
+      const told = why(tried.code, decode(tried.out).split('\n'));
+      const opening = /^Error opening '(.+)'$/.exec(told[0] ?? '');
+      if (opening !== null) name = opening[1];
+    }
+    directory = {cfg, name};
+  }
+
   // Runs the program on what the slots hold with the options, once for each
-  // output, and shows what it wrote; or says what is missing for a run.
+  // output, and shows what it wrote; or says what is missing for a run: the
+  // configuration, the log, and the directory once the configuration has
+  // named it.
   async function price(mine) {
     if (mine !== changes) return;
+    await readDirectory();
+    if (mine !== changes) return;
+    showSlot('fon');
     rangeRead = $('opt-range').value;
     $('range-note').textContent = rangeNote(rangeRead.trim());
-    const missing = ['cfg', 'log'].filter((kind) => slots[kind] === null);
+    const missing = ['cfg', 'fon', 'log'].filter((kind) =>
+        slots[kind] === null && (kind !== 'fon' || directoryNamed()));
     if (missing.length > 0) {
       clear();
       $('status').textContent = 'Es fehlt noch: ' + missing.map((kind) =>
-          kKinds[kind].the + ' (' + kKinds[kind].usual + ')').join(' und ');
+          kKinds[kind].the + ' (' + usual(kind) + ')').join(' und ');
       document.body.dataset.state = 'done';
       return;
     }
@@ -463,12 +576,20 @@
     const code = 'R\u00fcckgabewert ' + page.code;
     if (page.code === 0) {
       showLines($('report'), decode(report.out));
+      // The warnings stand in the status, after the number of them.
+      const warned = warnings(lines);
+      const several = args.filter((a) => a.startsWith('--tariff=')).length > 1;
+      const done = code + ': fertig' + (warned.count === 0 ? '' :
+          ', ' + number(warned.count) +
+          (warned.count === 1 ? ' Warnung' : ' Warnungen') +
+          (several ? ' zu den Tarifdateien' : ' zur Tarifdatei'));
+      const told = warned.told.map((line) => '\n' + line).join('');
       // The browser lays the page out after the run; a long page takes a
       // while.
-      showFrame(decode(page.out), mine, code + ': fertig');
+      showFrame(decode(page.out), mine, done + told);
       link('save-page', page.out, 'text/html');
       link('save-csv', csv.out, 'text/csv');
-      $('status').textContent = code + ': fertig; Seite wird aufgebaut \u2026';
+      $('status').textContent = done + '; Seite wird aufgebaut \u2026' + told;
     } else {
       // The report would hold the messages alone, and the page and the CSV
       // nothing: the status says what went wrong, the messages say all.
@@ -533,6 +654,8 @@
       change(() => take(files, slot));
     });
   }
+  window.addEventListener('resize', fitReport);
+  $('report').addEventListener('scroll', atEnd, {passive: true});
   const drop = $('drop');
   drop.addEventListener('dragover', (e) => {
     e.preventDefault();
@@ -546,7 +669,7 @@
     change(() => take(files));
   });
   for (const id of ['opt-l', 'opt-i', 'opt-holidays', 'opt-dated',
-                    'opt-euro']) {
+                    'opt-euro', 'opt-compare']) {
     $(id).addEventListener('change', () => change(() => {}));
   }
   // The range is read a short pause after the last key, or at once on Enter

@@ -124,6 +124,8 @@ const kStatus = {0: 'R\u00fcckgabewert 0: fertig'};
 const failed = (code) => 'R\u00fcckgabewert ' + code + ': ';
 // Behind the status of a good run until the frame has laid its page out.
 const kBuilding = '; Seite wird aufgebaut \u2026';
+// After "fertig" in the status of a good run with warnings.
+const kWarned = /, [\d.]+ Warnung(en)? zu(r Tarifdatei| den Tarifdateien)/;
 const kMissingBoth = 'Es fehlt noch: die Konfiguration (kalvor.cfg) und ' +
     'das Protokoll (etwa telix.use)';
 const kMissingLog = 'Es fehlt noch: das Protokoll (etwa telix.use)';
@@ -282,8 +284,11 @@ function asShown(err) {
 // the native program's runs on `dir` with `args` (those of the page's
 // options) and `log`. After a run that failed, the page shows the
 // messages, the status those of them that say why (neither a warning nor a
-// hint), and neither a report nor a frame, and there is nothing to save. `save` is `behind` or `saved`, or null for a page too
-// large to download while the frame lays it out.
+// hint), and neither a report nor a frame, and there is nothing to save.
+// After a good run the status counts the warnings and shows them. Either
+// way the program's hints stand under the status. `save` is `behind` or
+// `saved`, or null for a page too large to download while the frame lays it
+// out.
 async function expectNative(page, dir, args, log, today, save = behind) {
   const tail = ['--', log];
   const report = native(dir, ['--utf8', ...args, ...tail], today);
@@ -293,6 +298,9 @@ async function expectNative(page, dir, args, log, today, save = behind) {
   assert.equal(now.messages, messages.text, 'messages');
   assert.equal(now.messagesShown, messages.lines > 0, 'messages shown');
   if (messages.lines > 0) assert.equal(now.messagesCount, messages.count);
+  const hints = linesOf(html.err).filter((l) => l.startsWith('Hinweis:'));
+  assert.equal(now.hint, hints.length > 0 ? hints.join('\n') : null, 'hint');
+  assert.ok(now.hintUnderStatus);
   if (html.code !== 0) {
     assert.ok(now.status.startsWith(failed(html.code)), now.status);
     const told = now.status.slice(failed(html.code).length).split('\n');
@@ -306,26 +314,29 @@ async function expectNative(page, dir, args, log, today, save = behind) {
     assert.equal(now.srcdoc, null);
     assert.equal(now.frameShown, false, 'a frame after a failed run');
     assert.deepEqual(now.links, [false, false], 'saving after a failed run');
-    assert.equal(now.hint, null);
     return html;
   }
   assert.ok(html.out.length > 0);
   sameText(now.report, report.out, 'report');
   assert.ok(now.reportShown, 'report shown');
-  // The frame shows the program's page with its root as a tab stop; what
-  // is saved is the program's bytes.
-  sameText(now.srcdoc.replace('<html tabindex="0" ', '<html '), html.out,
-           'page');
+  // The frame shows the program's page with its root as a tab stop and,
+  // before its end, the script that tells its height; what is saved is the
+  // program's bytes.
+  sameText(now.srcdoc.replace('<html tabindex="0" ', '<html ')
+               .replace(/<script>[^<]*<\/script><\/body>/, '</body>'),
+           html.out, 'page');
   assert.equal(now.srcdoc.match(/<html tabindex="0" /g)?.length, 1,
                'the page shown without its root as a tab stop');
+  assert.equal(now.srcdoc.match(/<script>/g)?.length, 1, 'scripts');
   assert.ok(now.frameShown, 'frame shown');
-  assert.equal(now.status,
+  const [done, ...warnings] = now.status.split('\n');
+  assert.deepEqual(warnings, linesOf(html.err).filter(
+                       (l) => /: Warnung: |^\.\.\. und \d+ weitere Warnung/.test(l)),
+                   'the warnings in the status');
+  assert.match(done, warnings.length > 0 ? kWarned : /^[^,]*$/, 'status');
+  assert.equal(done.replace(kWarned, ''),
                kStatus[0] + (now.frame === 'loaded' ? '' : kBuilding));
   assert.deepEqual(now.links, [true, true], 'saving');
-  // The program's hint stands under the status.
-  const hints = linesOf(html.err).filter((l) => l.startsWith('Hinweis:'));
-  assert.equal(now.hint, hints.length > 0 ? hints.join('\n') : null, 'hint');
-  assert.ok(now.hintUnderStatus);
   if (save === null) return html;
   const csv = native(dir, ['--csv', ...args, ...tail], today);
   assert.ok(csv.out.length > 0);
@@ -493,27 +504,87 @@ describe('kalvor-web.html', () => {
        assert.equal((await expectNative(page, other, ['/l'], 'mai.use',
                                         e.today)).code, 0);
 
-       // Without the directory the program runs and says what it lacks.
+       // Without the directory the program would only say that it lacks
+       // it: the page names it as the configuration does, and waits for it.
        await changed(page, 'empty', 'fon');
-       const lacking = folder({'kalvor.cfg': cfg, 'mai.use': telixLines(7)});
-       assert.equal((await expectNative(page, lacking, ['/l'], 'mai.use',
-                                        e.today)).code, 255);
        now = await shown(page);
-       assert.equal(now.messages, "Error opening 'telix.fon'\nEXIT!\n");
-       assert.equal(now.status, failed(255) + "Error opening 'telix.fon'");
-       assert.equal(now.slots[1], 'fehlt (etwa telix.fon)');
+       assert.equal(now.status, 'Es fehlt noch: das Telefonbuch (telix.fon)');
+       assert.equal(now.slots[1], 'fehlt (telix.fon)');
+       nothing(now);
 
        await changed(page, 'empty', 'log');
        now = await shown(page);
-       assert.equal(now.status, kMissingLog);
+       assert.equal(now.status, 'Es fehlt noch: das Telefonbuch (telix.fon) ' +
+                    'und das Protokoll (etwa telix.use)');
        nothing(now);
        await changed(page, 'empty', 'cfg');
-       assert.equal((await shown(page)).status, kMissingBoth);
+       now = await shown(page);
+       assert.equal(now.status, kMissingBoth);
+       assert.equal(now.slots[1], 'fehlt (etwa telix.fon)');
 
        await changed(page, 'drop', [cfg, fon, log].map((f) => given(f)));
        await expectNative(page, dir, ['/l'], 'telix.use', e.today);
        onlyItself(page);
        await page.context().close();
+     });
+
+  it('names the directory that the configuration\'s program reads while ' +
+     'it is missing, and runs without it when the configuration names none',
+     async () => {
+       const cfgOf = (name) => fs.readFileSync(path.join(examples, name,
+                                                         'kalvor.cfg'),
+                                               'latin1');
+       const telemate = cfgOf('telemate');
+       assert.match(telemate, /^#TERMPROG\r?\nTELEMATE\r?$/m);
+       // Each configuration, and the directory it names (null: none).
+       const cases = [
+         ['TELEMATE', telemate, 'tm.fon'],
+         ['TELIXDEUTSCH', cfgOf('telixdeutsch'), 'telix.fon'],
+         ['telemate in small letters',
+          telemate.replace(/^TELEMATE/m, 'telemate'), 'tm.fon'],
+         ['a name on the line of #TERMPROG',
+          telemate.replace(/^#TERMPROG\r?\nTELEMATE/m, '#TERMPROG TELEMATE'),
+          null],
+         ['an unknown program', telemate.replace(/^TELEMATE/m, 'TERMITE'),
+          null],
+       ];
+       for (const [what, text, directory] of cases) {
+         const dir = folder({'kalvor.cfg': Buffer.from(text, 'latin1'),
+                             'tm.use': path.join(examples, 'telemate',
+                                                 'tm.use')});
+         const page = await openPage(kExamples[2].iso);
+         await changed(page, 'pick', [given(path.join(dir, 'kalvor.cfg'))]);
+         let now = await shown(page);
+         assert.equal(now.slots[1], directory === null ?
+                      'fehlt (etwa telix.fon)' : 'fehlt (' + directory + ')',
+                      what);
+         assert.equal(now.status, 'Es fehlt noch: ' +
+                      (directory === null ? '' :
+                       'das Telefonbuch (' + directory + ') und ') +
+                      'das Protokoll (etwa telix.use)', what);
+         await changed(page, 'pick', [given(path.join(dir, 'tm.use'))]);
+         now = await shown(page);
+         if (directory === null) {
+           const html = await expectNative(page, dir, ['/l'], 'tm.use',
+                                           kExamples[2].today);
+           assert.equal(html.code, 1, what);
+           assert.equal(now.status, failed(1) +
+                        'Kein Terminalprogramm definiert!', what);
+         } else {
+           assert.equal(now.status, 'Es fehlt noch: das Telefonbuch (' +
+                        directory + ')', what);
+           assert.equal(now.reportShown, false, what);
+           assert.equal(now.messagesShown, false, what);
+           // Given, the directory is the one the slot shows.
+           const fon = path.join(examples, directory === 'tm.fon' ?
+                                     'telemate' : 'telix', directory);
+           await changed(page, 'pick', [given(fon)]);
+           assert.equal((await shown(page)).slots[1], slotText(fon), what);
+           assert.doesNotMatch((await shown(page)).status, /^Es fehlt/, what);
+         }
+         onlyItself(page);
+         await page.context().close();
+       }
      });
 
   it('takes one log of several given together and names the one it left',
@@ -677,6 +748,29 @@ describe('kalvor-web.html', () => {
                            '/l'], 'telix.use', e.today);
        onlyItself(bare);
        await bare.context().close();
+
+       // A file whose name ends in .TARIF is a tariff file by its name, also
+       // when it does not begin as one: the program says what it lacks.
+       const headless = folder({
+         'kalvor.cfg': cfg, 'telix.fon': fon, 'telix.use': log,
+         'ALT.TARIF': Buffer.from(fs.readFileSync(firsttel, 'latin1')
+                                      .replace(/^kalvor-tarif 1\n/, ''),
+                                  'latin1')});
+       const alt = path.join(headless, 'ALT.TARIF');
+       assert.doesNotMatch(fs.readFileSync(alt, 'latin1'), /kalvor-tarif/);
+       const byName = await openPage(e.iso);
+       await changed(byName, 'pick', [cfg, fon, log, alt].map((f) => given(f)));
+       now = await shown(byName);
+       assert.deepEqual(now.slots, [cfg, fon, log].map((f) => slotText(f)));
+       assert.deepEqual(now.tariffs, [slotText(alt)]);
+       assert.deepEqual(now.taken, []);
+       const refused = await expectNative(byName, headless,
+                                          ['--tariff=ALT.TARIF', '/l'],
+                                          'telix.use', e.today);
+       assert.equal(refused.code, 1);
+       assert.match(now.status, /^[^\n]*: ALT\.TARIF:1:1: /);
+       onlyItself(byName);
+       await byName.context().close();
      });
 
   it('shows the faults of tariff files once, in the order the files were ' +
@@ -794,6 +888,76 @@ describe('kalvor-web.html', () => {
     assert.equal(html.code, 0);
     assert.match((await shown(page)).messages,
                  /^firsttel\.tarif:\d+:\d+: Warnung: /m);
+    onlyItself(page);
+    await page.context().close();
+  });
+
+  it('counts the warnings of the tariff files in the status of a good run, ' +
+     'those left out included, and shows them there', async () => {
+    const e = kTarif;
+    const dir = path.join(examples, e.name);
+    const [cfg, fon, log] = e.files.map((f) => path.join(dir, f));
+    const good = fs.readFileSync(path.join(dir, 'firsttel.tarif'), 'latin1');
+    // The first `n` prices of the rows typed in Pfennig, each far beyond
+    // what a minute ever cost: a warning each.
+    const inPfennig = (text, n) => {
+      let done = 0;
+      return text.replace(kRow, (all, times, price) =>
+          done++ < n ? times + Math.round(price * 100) : all);
+    };
+    const kRow = /^(\S+ +\d\d:\d\d-\d\d:\d\d +)(0\.\d\d)$/gm;
+    const rows = good.match(kRow).length;
+    // The rows again in three more periods: four times the warnings.
+    const table = good.slice(good.indexOf('\ntable '));
+    const fourfold = inPfennig(good + ['01.01.2000', '01.02.2000',
+                                       '01.03.2000'].map(
+        (day) => 'period ' + day + ' firsttel DM' + table).join(''),
+                               4 * rows);
+    const cases = [
+      {what: 'one', text: inPfennig(good, 1), with: [],
+       status: '1 Warnung zur Tarifdatei', shown: 1},
+      {what: 'three', text: inPfennig(good, 3), with: [],
+       status: '3 Warnungen zur Tarifdatei', shown: 3},
+      {what: 'three, and a file without', text: inPfennig(good, 3),
+       with: ['euro-2002.tarif'],
+       status: '3 Warnungen zu den Tarifdateien', shown: 3},
+      {what: 'more than are shown', text: fourfold, with: [],
+       status: 4 * rows + ' Warnungen zur Tarifdatei', shown: 20,
+       rest: '... und ' + (4 * rows - 20) + ' weitere Warnungen'},
+    ];
+    assert.ok(4 * rows > 21, 'no warning left out');
+    const page = await openPage(e.iso);
+    await changed(page, 'pick', [cfg, fon, log].map((f) => given(f)));
+    for (const c of cases) {
+      const warned = folder({'kalvor.cfg': cfg, 'telix.fon': fon,
+                             'telix.use': log,
+                             'firsttel.tarif': Buffer.from(c.text, 'latin1'),
+                             'euro-2002.tarif': path.join(dir,
+                                                          'euro-2002.tarif')});
+      await changed(page, 'pick', ['firsttel.tarif', ...c.with].map(
+                                      (f) => given(path.join(warned, f))));
+      await frameLoaded(page);
+      const args = ['firsttel.tarif', ...c.with].map((f) => '--tariff=' + f);
+      const html = await expectNative(page, warned, [...args, '/l'],
+                                      'telix.use', e.today);
+      assert.equal(html.code, 0, c.what);
+      const lines = (await shown(page)).status.split('\n');
+      assert.equal(lines[0], kStatus[0] + ', ' + c.status, c.what);
+      const warnings = lines.slice(1, 1 + c.shown);
+      assert.equal(warnings.length, c.shown, c.what);
+      for (const line of warnings) {
+        assert.match(line, /^firsttel\.tarif:\d+:\d+: Warnung: \d+ DM je Minute, gemeint 0\.\d+\?$/,
+                     c.what);
+      }
+      assert.deepEqual(lines.slice(1 + c.shown), c.rest ? [c.rest] : [],
+                       c.what);
+      // Above the report, as the message of a failed run.
+      assert.ok(await page.evaluate(() =>
+          document.getElementById('status').getBoundingClientRect().bottom <=
+          document.getElementById('report').getBoundingClientRect().top),
+                c.what);
+      for (const f of c.with) await changed(page, 'remove', f);
+    }
     onlyItself(page);
     await page.context().close();
   });
@@ -1020,9 +1184,21 @@ describe('kalvor-web.html', () => {
        await expectNative(page, folder({'kalvor.cfg': cfg, 'telix.fon': fon,
                                         'mai.cfg': odd}),
                           ['/l'], 'mai.cfg', e.today);
-       await page.focus('[aria-label="Tarifdateien ausw\u00e4hlen"]');
+       // A tariff file picked with the log's button is a tariff file all
+       // the same, and the log stays.
        const tariffs = ['firsttel.tarif', 'euro-2002.tarif'].map(
            (f) => path.join(dir, f));
+       await page.focus('[aria-label="Protokoll ausw\u00e4hlen"]');
+       await choose(tariffs[0], false);
+       now = await shown(page);
+       assert.deepEqual(now.slots, [cfg, fon, odd].map((f) => slotText(f)));
+       assert.deepEqual(now.tariffs, [slotText(tariffs[0])]);
+       assert.deepEqual(now.taken, []);
+       assert.equal((await expectNative(page, folder({
+         'kalvor.cfg': cfg, 'telix.fon': fon, 'mai.cfg': odd,
+         'firsttel.tarif': tariffs[0]}), ['--tariff=firsttel.tarif', '/l'],
+                                        'mai.cfg', e.today)).code, 0);
+       await page.focus('[aria-label="Tarifdateien ausw\u00e4hlen"]');
        await choose(tariffs, true);
        assert.deepEqual((await shown(page)).tariffs,
                         tariffs.map((f) => slotText(f)));
@@ -1147,6 +1323,66 @@ describe('kalvor-web.html', () => {
     await finished(page);
     await expectNative(page, dir, ['--holidays', '/d15.05.95-31.12.95'],
                        'telix.use', e.today);
+    onlyItself(page);
+    await page.context().close();
+  });
+
+  it('has a box beside the euro box that adds --compare to the runs, ' +
+     'ticked and unticked by the keyboard', async () => {
+    const e = kTarif;
+    const dir = path.join(examples, e.name);
+    const files = [...e.files, 'firsttel.tarif'].map((f) => path.join(dir, f));
+    const first = await openPage(e.iso);
+    // The arguments of each run, as the page's script gives them.
+    await first.context().addInitScript(() => {
+      window.runs = [];
+      let made;
+      Object.defineProperty(window, 'createKalvor', {
+        configurable: true,
+        get: () => made,
+        set: (create) => {
+          made = (options) => create(options).then((kalvor) => {
+            const call = kalvor.callMain;
+            kalvor.callMain = (args) => {
+              window.runs.push(args);
+              return call(args);
+            };
+            return kalvor;
+          });
+        },
+      });
+    });
+    await first.close();
+    const page = await first.context().newPage();
+    page.requests = [];
+    page.on('request', (r) => page.requests.push(r.url()));
+    await page.goto(pageUrl);
+    const box = await page.evaluate(() => {
+      const label = document.getElementById('opt-compare').closest('label');
+      return {text: label.textContent.trim(),
+              beside: label.previousElementSibling ===
+                  document.getElementById('opt-euro').closest('label')};
+    });
+    assert.deepEqual(box, {text: '--compare Anbieter vergleichen',
+                           beside: true});
+    await changed(page, 'pick', files.map((f) => given(f)));
+    const runs = () => page.evaluate(() => window.runs.splice(0));
+    const kArgs = ['--tariff=firsttel.tarif', '/l'];
+    const kOutputs = ['--utf8', '--html', '--csv'];
+    const ran = (args) => kOutputs.map((o) => [o, ...args, '--', 'telix.use']);
+    assert.deepEqual((await runs()).slice(-3), ran(kArgs), 'unticked');
+    await expectNative(page, dir, kArgs, 'telix.use', e.today);
+    // Space ticks the box as it ticks the euro box, and the run begins.
+    for (const [ticked, args] of [[true, [...kArgs, '--compare']],
+                                  [false, kArgs]]) {
+      await page.focus('#opt-compare');
+      // The key sets the state "running" before it returns.
+      await page.keyboard.press('Space');
+      await finished(page);
+      assert.equal(await page.isChecked('#opt-compare'), ticked);
+      assert.deepEqual(await runs(), ran(args), args.join(' '));
+      await expectNative(page, dir, args, 'telix.use', e.today);
+    }
     onlyItself(page);
     await page.context().close();
   });
@@ -1366,7 +1602,10 @@ describe('kalvor-web.html', () => {
     assert.equal(await status.textContent(), kStatus[0]);
 
     // The frame's page runs in a process of its own: the focus reaches it
-    // a while after the key, so each key waits for the focus to move.
+    // a while after the key, and until then it is on the body. So each key
+    // waits until the focus has come to another element: taken for where
+    // the key led, the body would have the next key go from the frame on
+    // and out of the page, where no key brings it back.
     let reached = false;
     for (let i = 0; i < 40 && !reached; ++i) {
       await page.evaluate(() => {
@@ -1374,7 +1613,8 @@ describe('kalvor-web.html', () => {
       });
       await page.keyboard.press('Tab');
       await page.waitForFunction(
-          () => document.activeElement !== window.focusedBefore);
+          () => document.activeElement !== window.focusedBefore &&
+              document.activeElement !== document.body);
       reached = await page.evaluate(
           () => document.activeElement === document.getElementById('page'));
     }
@@ -1382,31 +1622,38 @@ describe('kalvor-web.html', () => {
     const frame = await (await page.$('#page')).contentFrame();
     await frame.waitForFunction(() => document.hasFocus() &&
         document.activeElement === document.documentElement);
+    // The frame is as tall as its page: the key scrolls the page around it.
     assert.equal(await frame.evaluate(() => window.scrollY), 0);
+    const before = await page.evaluate(() => window.scrollY);
     await page.keyboard.press('PageDown');
-
-    await frame.waitForFunction(() => window.scrollY > 0);
+    await page.waitForFunction((before) => window.scrollY > before, before);
+    assert.equal(await frame.evaluate(() => window.scrollY), 0);
     onlyItself(page);
     await page.context().close();
   });
 
-  it('shows each line of the report whole, sideways in its box, and its ' +
-     'last line inside the box on every screen', async () => {
+  it('on a phone: shrinks the report\'s font until its widest line fits, ' +
+     'down to 8 px, then scrolls it sideways and says so; its last line ' +
+     'inside the box on every screen', async () => {
     const e = kExamples[0];
     const dir = path.join(examples, e.name);
     const phone = (width, height) => ({viewport: {width, height},
                                        deviceScaleFactor: 3, isMobile: true,
                                        hasTouch: true});
-    const screens = [['phone', phone(390, 844)], ['small', phone(320, 568)],
-                     ['desktop', {viewport: {width: 1100, height: 1400}}],
-                     ['laptop', {viewport: {width: 1366, height: 600}}]];
-    for (const [what, device] of screens) {
+    // Each screen, and the font the report has there: its own 13 px, one
+    // between that and 8 px, or 8 px and sideways.
+    const screens = [['phone', phone(390, 844), 'shrunk'],
+                     ['small', phone(320, 568), 'sideways'],
+                     ['desktop', {viewport: {width: 1100, height: 1400}},
+                      'own'],
+                     ['laptop', {viewport: {width: 1366, height: 600}}, 'own']];
+    for (const [what, device, font] of screens) {
       const page = await openPage(e.iso, device);
       await changed(page, 'pick',
                     e.files.map((f) => given(path.join(dir, f))));
       await expectNative(page, dir, ['/l'], 'telix.use', e.today);
       await frameLoaded(page);
-      const box = await page.evaluate(() => {
+      const measure = () => page.evaluate(() => {
         const box = document.getElementById('report');
         box.scrollIntoView();
         const text = box.textContent;
@@ -1430,107 +1677,195 @@ describe('kalvor-web.html', () => {
                        left: outer.left + box.clientLeft,
                        bottom: outer.top + box.clientTop + box.clientHeight,
                        right: outer.left + box.clientLeft + box.clientWidth};
+        const style = getComputedStyle(box);
         const lastAt = text.lastIndexOf(last);
-        const atStart = rect(lastAt, lastAt + last.length);
-        box.scrollLeft = box.scrollWidth;
         const longestAt = text.indexOf(longest);
-        const right = rect(longestAt, longestAt + longest.length).right;
-        box.scrollLeft = 0;
-        return {last, inner, atStart, right, screen: window.innerWidth,
-                overflow: getComputedStyle(box).overflowX,
+        const note = document.getElementById('sideways');
+        return {last, inner, screen: window.innerWidth,
+                atStart: rect(lastAt, lastAt + last.length),
+                longest: rect(longestAt, longestAt + longest.length),
+                room: outer.left + box.clientLeft + box.clientWidth -
+                    parseFloat(style.paddingRight),
+                font: parseFloat(style.fontSize),
+                overflow: style.overflowX,
+                mask: style.maskImage,
+                note: note.checkVisibility() ? note.textContent : null,
+                noteAbove: note.getBoundingClientRect().bottom <= outer.top,
                 wider: box.scrollWidth > box.clientWidth,
                 scrolls: box.scrollHeight > box.clientHeight,
                 outerRight: outer.right};
       });
+      const box = await measure();
       assert.match(box.last, /^Einheiten d\. Monat /, what);
       assert.equal(box.overflow, 'auto', what);
       assert.ok(box.outerRight <= box.screen, what + ': the box is cut off');
-      assert.ok(box.right <= box.inner.right + 0.5,
-                what + ': the longest line ends at ' + box.right +
-                    ', the box at ' + box.inner.right);
       assert.equal(box.scrolls, false, what + ': the report scrolls');
       assert.ok(box.atStart.top >= box.inner.top &&
                 box.atStart.bottom <= box.inner.bottom + 0.5,
                 what + ': the last line stands at ' +
                     JSON.stringify(box.atStart) + ', the box at ' +
                     JSON.stringify(box.inner));
-      if (what !== 'desktop' && what !== 'laptop') {
-        assert.ok(box.wider, what + ': the calls are not wider than a phone');
+      const fits = box.longest.right <= box.room + 0.5;
+      if (font === 'sideways') {
+        assert.equal(box.font, 8, what);
+        assert.ok(!fits && box.wider, what + ': the report fits');
+        assert.equal(box.note, 'seitw\u00e4rts wischen', what);
+        assert.ok(box.noteAbove, what + ': the note is not above the box');
+        assert.match(box.mask, /gradient/, what + ': no edge that fades');
+      } else {
+        assert.ok(fits, what + ': the longest line ends at ' +
+                  box.longest.right + ', the room at ' + box.room);
+        assert.equal(box.wider, false, what);
+        assert.equal(box.note, null, what);
+        assert.equal(box.mask, 'none', what);
+        if (font === 'own') {
+          assert.equal(box.font, 13, what);
+        } else {
+          assert.ok(box.font >= 8 && box.font < 13, what + ': ' + box.font);
+          // No larger than fits: half a pixel more and the line would not.
+          assert.ok(box.longest.width * (box.font + 0.5) / box.font >
+                    box.room - box.longest.left, what + ': ' + box.font);
+        }
+      }
+      if (what === 'phone' || what === 'small') {
+        const {width, height} = device.viewport;
+        const shot = path.join(path.dirname(pagePath),
+                               'page-' + width + 'x' + height + '.png');
+        // From the heading, with the note under it.
+        await page.evaluate(() => document.getElementById('sideways')
+                                .previousElementSibling.scrollIntoView());
+        fs.writeFileSync(shot, await page.screenshot());
+        assert.equal(pixels(fs.readFileSync(shot)).width, 3 * width);
+      }
+      if (font === 'sideways') {
+        // Scrolled to its end, the box shows its last columns clearly, and
+        // the longest line ends inside it.
+        await page.evaluate(() => {
+          const box = document.getElementById('report');
+          box.scrollLeft = box.scrollWidth;
+        });
+        await page.waitForFunction(() =>
+            getComputedStyle(document.getElementById('report')).maskImage ===
+            'none');
+        const end = await measure();
+        assert.ok(end.longest.right <= end.room + 0.5, what);
       }
       onlyItself(page);
       await page.context().close();
     }
   });
 
-  it('on a phone: the page of --html scrolls its tables in their own boxes ' +
+  it('on a phone: the frame as tall as its page, whose tables cut off no ' +
+     'column at 390 px, and whose charts keep their own size', async () => {
+    const phone = (width, height) => ({viewport: {width, height},
+                                       deviceScaleFactor: 3, isMobile: true,
+                                       hasTouch: true});
+    // The page of the example with its carrier, and of the calls of Telix.
+    const runs = [[kTarif, [...kTarif.files, 'firsttel.tarif'],
+                   ['--tariff=firsttel.tarif', '/l']],
+                  [kExamples[0], kExamples[0].files, ['/l']]];
+    for (const [width, height] of [[390, 844], [320, 568]]) {
+      for (const [example, files, args] of runs) {
+        const what = example.name + ' at ' + width;
+        const dir = path.join(examples, example.name);
+        const page = await openPage(example.iso, phone(width, height));
+        await changed(page, 'pick', files.map((f) => given(path.join(dir, f))));
+        await expectNative(page, dir, args, 'telix.use', example.today);
+        await frameLoaded(page);
+        const html = path.join(work, 'kalvor-' + width + '.html');
+        fs.writeFileSync(html, await behind(page, 'save-page'));
+        const alone = await page.context().newPage();
+        alone.requests = [];
+        alone.on('request', (r) => alone.requests.push(r.url()));
+        await alone.goto(pathToFileURL(html).href);
 
-     'and keeps its charts at their own size', async () => {
-    const e = kExamples[0];
-    const dir = path.join(examples, e.name);
-    const phone = {viewport: {width: 390, height: 844}, deviceScaleFactor: 3,
-                   isMobile: true, hasTouch: true};
-    const page = await openPage(e.iso, phone);
-    await changed(page, 'pick',
-                  e.files.map((f) => given(path.join(dir, f))));
-    await expectNative(page, dir, ['/l'], 'telix.use', e.today);
-    await frameLoaded(page);
-    const html = path.join(work, 'kalvor.html');
-    fs.writeFileSync(html, await saved(page, 'save-page'));
-    const alone = await page.context().newPage();
-    alone.requests = [];
-    alone.on('request', (r) => alone.requests.push(r.url()));
-    await alone.goto(pathToFileURL(html).href);
-
-    // The page and its frame, and the saved page on its own.
-    const measure = () => {
-      const root = document.documentElement;
-      const boxes = Array.from(document.querySelectorAll('.scroll'));
-      return {
-        width: root.scrollWidth,
-        screen: root.clientWidth,
-        tables: document.querySelectorAll('table').length,
-        boxed: boxes.map((box) => ({
-          holds: box.firstElementChild.localName,
-          overflow: getComputedStyle(box).overflowX,
-          wider: box.scrollWidth > box.clientWidth,
-          right: box.getBoundingClientRect().right,
-        })),
-        charts: Array.from(document.querySelectorAll('svg'), (svg) =>
-            svg.getBoundingClientRect().width / svg.width.baseVal.value),
-      };
-    };
-    const outer = await page.evaluate(measure);
-    assert.ok(outer.width <= 390, 'kalvor-web.html is ' + outer.width + ' px');
-    const frame = await (await page.$('#page')).contentFrame();
-    for (const [where, at] of [['frame', await frame.evaluate(measure)],
-                               ['saved', await alone.evaluate(measure)]]) {
-      assert.ok(at.width <= at.screen, where + ': ' + at.width + ' px wide');
-      assert.equal(at.boxed.length, at.tables + at.charts.length, where);
-      for (const box of at.boxed) {
-        assert.equal(box.overflow, 'auto', where);
-        assert.ok(box.right <= at.screen, where + ': a box is cut off');
-      }
-      // The table of calls and the chart of stations are wider than a
-      // phone.
-      assert.ok(at.boxed.some((b) => b.holds === 'table' && b.wider), where);
-      assert.ok(at.boxed.some((b) => b.holds === 'svg' && b.wider), where);
-      assert.ok(at.charts.length > 0, where);
-      for (const scale of at.charts) {
-        assert.ok(Math.abs(scale - 1) < 0.01, where + ': a chart at ' + scale);
+        // The page and its frame, and the saved page on its own.
+        const measure = () => {
+          const root = document.documentElement;
+          const boxes = Array.from(document.querySelectorAll('.scroll'));
+          return {
+            width: root.scrollWidth,
+            screen: root.clientWidth,
+            height: root.getBoundingClientRect().height,
+            scrolls: root.scrollHeight > root.clientHeight,
+            tables: document.querySelectorAll('table').length,
+            boxed: boxes.map((box) => ({
+              holds: box.firstElementChild.localName,
+              id: box.firstElementChild.id,
+              overflow: getComputedStyle(box).overflowX,
+              wider: box.scrollWidth > box.clientWidth,
+              right: box.getBoundingClientRect().right,
+              inside: box.firstElementChild.getBoundingClientRect().right <=
+                  box.getBoundingClientRect().right + 0.5,
+            })),
+            charts: Array.from(document.querySelectorAll('svg'), (svg) =>
+                svg.getBoundingClientRect().width / svg.width.baseVal.value),
+          };
+        };
+        // The frame takes the height of its page, which its page tells
+        // once the browser lays it out on the screen, and does not scroll.
+        const frame = await (await page.$('#page')).contentFrame();
+        await page.evaluate(() => document.getElementById('page')
+                                .scrollIntoView());
+        let outer;
+        let inFrame;
+        for (let i = 0; i < 50; ++i) {
+          outer = await page.evaluate(() => ({
+            width: document.documentElement.scrollWidth,
+            frame: document.getElementById('page').getBoundingClientRect(),
+          }));
+          inFrame = await frame.evaluate(measure);
+          if (Math.abs(outer.frame.height - 2 - inFrame.height) < 2) break;
+          await page.waitForTimeout(100);
+        }
+        assert.ok(outer.width <= width, what + ': kalvor-web.html is ' +
+                  outer.width + ' px');
+        assert.equal(inFrame.scrolls, false, what + ': the frame scrolls');
+        assert.ok(Math.abs(outer.frame.height - 2 - inFrame.height) < 2,
+                  what + ': the frame is ' + outer.frame.height +
+                      ' px, its page ' + inFrame.height);
+        for (const [where, at] of [['frame', inFrame],
+                                   ['saved', await alone.evaluate(measure)]]) {
+          const label = what + ', ' + where;
+          assert.ok(at.width <= at.screen, label + ': ' + at.width + ' px');
+          assert.equal(at.boxed.length, at.tables + at.charts.length, label);
+          for (const box of at.boxed) {
+            assert.equal(box.overflow, 'auto', label);
+            assert.ok(box.right <= at.screen, label + ': a box is cut off');
+            // At 390 px every table fits its box whole.
+            if (width === 390 && box.holds === 'table') {
+              assert.ok(!box.wider && box.inside,
+                        label + ': the table ' + box.id + ' is cut off');
+            }
+          }
+          // The chart of stations is wider than a phone, and scrolls.
+          assert.ok(at.boxed.some((b) => b.holds === 'svg' && b.wider), label);
+          for (const scale of at.charts) {
+            assert.ok(Math.abs(scale - 1) < 0.01, label + ': a chart at ' +
+                      scale);
+          }
+        }
+        if (example === kTarif) {
+          // The screen with the table of calls, to be looked at.
+          const top = await frame.evaluate(() =>
+              document.getElementById('calls').getBoundingClientRect().top);
+          await page.evaluate((y) => window.scrollBy(0, y),
+                              outer.frame.top + top - 40);
+          await page.evaluate(() => new Promise((done) =>
+              requestAnimationFrame(() => requestAnimationFrame(done))));
+          const shot = path.join(path.dirname(pagePath), 'page-calls-' +
+                                 width + 'x' + height + '.png');
+          fs.writeFileSync(shot, await page.screenshot());
+          assert.equal(pixels(fs.readFileSync(shot)).width, 3 * width);
+        }
+        onlyItself(page);
+        for (const url of alone.requests) {
+          assert.equal(url, pathToFileURL(html).href,
+                       'the saved page reached out');
+        }
+        await page.context().close();
       }
     }
-    // A box scrolls sideways.
-    const moved = await alone.evaluate(() => {
-      const box = document.getElementById('calls').parentElement;
-      box.scrollLeft = 100;
-      return box.scrollLeft;
-    });
-    assert.ok(moved > 0);
-    onlyItself(page);
-    for (const url of alone.requests) {
-      assert.equal(url, pathToFileURL(html).href, 'the saved page reached out');
-    }
-    await page.context().close();
   });
 
   it('shows the page with its bars after a run', async () => {
