@@ -1876,21 +1876,36 @@ describe('kalvor-web.html', () => {
     await finished(page);
     await frameLoaded(page);
     assert.equal((await shown(page)).status, kStatus[0]);
-    const picture = pixels(await page.locator('#page').screenshot());
+    // The frame takes its page's height after the load, and a frame of its
+    // own process paints what the growth uncovers a moment later: a shot is
+    // taken again until the page shows, for at most ten seconds.
+    const inked = (picture) => {
+      let count = 0;
+      for (let i = 0; i + 2 < picture.rgb.length; i += 3) {
+        const [r, g, b] = [picture.rgb[i], picture.rgb[i + 1],
+                           picture.rgb[i + 2]];
+        if (r !== 255 || g !== 255 || b !== 255) ++count;
+      }
+      return count;
+    };
+    let picture;
+    for (const start = Date.now(); Date.now() - start < 10000;) {
+      picture = pixels(await page.locator('#page').screenshot());
+      if (inked(picture) > picture.width * picture.height / 100) break;
+      await page.waitForTimeout(100);
+    }
     // Nothing may reach out, not even the page's own script.
     const reached = await page.evaluate(() =>
         fetch('http://127.0.0.1:9/').then(() => 'fetched', () => 'refused'));
     assert.equal(reached, 'refused');
     onlyItself(page);
-    let inked = 0;
     let bars = 0;
     for (let i = 0; i + 2 < picture.rgb.length; i += 3) {
       const [r, g, b] = [picture.rgb[i], picture.rgb[i + 1], picture.rgb[i + 2]];
-      if (r !== 255 || g !== 255 || b !== 255) ++inked;
       if (r === 0x2f && g === 0x5f && b === 0x8f) ++bars;
     }
     const all = picture.width * picture.height;
-    assert.ok(inked > all / 100, 'the page is blank');
+    assert.ok(inked(picture) > all / 100, 'the page is blank');
     assert.ok(bars > 500, 'no month bar to be seen');
     await page.context().close();
   });
