@@ -9,7 +9,14 @@
 # the pipe of ctest or make open. The build's listing of the unit tests runs
 # under wine after the configuration has started it, and the tests after
 # their fixture `wine` has (kalvor_wine_tests).
-set(kalvor_wine_start [=[exec </dev/null >/dev/null 2>&1; mkdir -p "${WINEPREFIX:-$HOME/.wine}"; wineserver -p300; wineboot -i]=])
+#
+# Every program under wine runs with the addresses of its process not
+# randomised (setarch -R). Without wine's preloader, which Debian's wine64
+# only suggests (wine64-preloader), a library now and then lands where wine
+# maps the shared user data, and wine exits with 1 before the program
+# starts, saying so only on WINEDEBUG's err channel: about one start in a
+# thousand or two, a test that fails now and then.
+set(kalvor_wine_start [=[exec </dev/null >/dev/null 2>&1; mkdir -p "${WINEPREFIX:-$HOME/.wine}"; wineserver -p300; setarch -R wineboot -i]=])
 find_program(KALVOR_WINE wine NO_CMAKE_FIND_ROOT_PATH)
 if(KALVOR_WINE)
   execute_process(COMMAND sh -c "${kalvor_wine_start}" TIMEOUT 120)
@@ -23,7 +30,7 @@ target_link_libraries(kalvor_common PRIVATE shell32)
 file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/kalvor"
      CONTENT "#!/bin/sh
 # kalvor.exe under wine, on the files of this folder.
-WINEDEBUG=-all exec wine \"$(dirname \"$0\")/$<TARGET_FILE_NAME:kalvor>\" \"$@\"
+WINEDEBUG=-all exec setarch -R wine \"$(dirname \"$0\")/$<TARGET_FILE_NAME:kalvor>\" \"$@\"
 "
      FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
                       GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
@@ -129,13 +136,13 @@ set(CPACK_PACKAGE_VENDOR "the kalvor authors")
 set(kalvor_wine_fixture FIXTURES_REQUIRED wine)
 function(kalvor_wine_tests)
   add_test(NAME Wine.Started
-           COMMAND sh -c "${kalvor_wine_start}; wine \"$1\" --gtest_list_tests"
+           COMMAND sh -c "${kalvor_wine_start}; setarch -R wine \"$1\" --gtest_list_tests"
                    wine "$<TARGET_FILE:kalvor_test>")
   set_tests_properties(Wine.Started PROPERTIES FIXTURES_SETUP wine TIMEOUT 900)
   # The console writer on a console, wine's on the terminal of `script`,
   # where the test must run rather than skip itself.
   add_test(NAME ConsoleText.OnATerminal
-           COMMAND sh -c [=[rm -f console-test.xml && script -qec "wine '$0' --gtest_filter=ConsoleText.ACharacterCutByOneWriteIsCompletedByTheNext --gtest_output=xml:console-test.xml" /dev/null && grep -q 'result="completed"' console-test.xml]=]
+           COMMAND sh -c [=[rm -f console-test.xml && script -qec "setarch -R wine '$0' --gtest_filter=ConsoleText.ACharacterCutByOneWriteIsCompletedByTheNext --gtest_output=xml:console-test.xml" /dev/null && grep -q 'result="completed"' console-test.xml]=]
                    "$<TARGET_FILE:kalvor_test>")
   set_tests_properties(ConsoleText.OnATerminal PROPERTIES
     ${kalvor_wine_fixture} TIMEOUT 120

@@ -25,7 +25,7 @@ using kalvor_test::TempDir;
 const std::string kZones = "#ZONE0\n0711\n";
 
 // Two carriers: one by the minute from December 1999, one from 1999 that
-// leaves out the local network.
+// leaves out the local network and Fern.
 const char* const kCarriers =
     "kalvor-tarif 1\n"
     "carrier firsttel 01039 \"First Telecom\"\n"
@@ -34,13 +34,14 @@ const char* const kCarriers =
     "table city,region50,region200,fern minutes 60/60 fee 0.02\n"
     "1-7,H 00:00-24:00 0.10\n"
     "period 01.01.1999 telezwo DM\n"
-    "table region50,region200,fern minutes 60/60\n"
+    "table region50,region200 minutes 60/60\n"
     "1-7,H 00:00-24:00 0.09\n";
 
 const std::vector<fonwrite::Station> kStations = {
     {"Berlin Online", "01039 030 9876543"},
     {"Stuttgart Tele2", "01013 6851234"},
     {"Koeln Lang", "01070 0221 123456"},
+    {"Berlin Tele2", "01013 030 1234567"},
     {"Berlin Telekom", "030 9876543"},
 };
 
@@ -74,12 +75,14 @@ TEST(Unpriced, EveryKeinTarifSaysWhy) {
       {{"99-11-30", "17:58:30", "18:01:10", "Berlin Online"},
        {"99-12-15", "10:00:00", "10:03:00", "Stuttgart Tele2"},
        {"99-12-15", "11:00:00", "11:10:00", "Koeln Lang"},
+       {"99-12-15", "12:00:00", "12:05:00", "Berlin Tele2"},
        {"99-12-16", "17:58:30", "18:01:10", "Berlin Telekom"},
        // No calendar date: 23 Pfennig a unit, whatever the carrier.
        {"99-02-30", "11:00:00", "11:10:00", "Koeln Lang"}});
   dir.write("carriers.tarif", kCarriers);
   // Before the first period; a zone the period leaves out; a call-by-call
-  // prefix that no carrier declares. Telekom's 1999 Fern: 20 s a unit to
+  // prefix that no carrier declares; Fern left out, named by the tariff's
+  // zone, not by kalvor.cfg's zone 2. Telekom's 1999 Fern: 20 s a unit to
   // 18:00, then 60 s.
   const RunResult tariff = kalvor_test::run_kalvor(
       dir.path(), {"/l", "--tariff", "carriers.tarif"}, kToday);
@@ -90,6 +93,7 @@ TEST(Unpriced, EveryKeinTarifSaysWhy) {
                    "Kein Tarif f\x81r: 'Stuttgart Tele2' (telezwo ohne city)",
                    "Kein Tarif f\x81r: 'Koeln Lang' (Vorwahl 01070 ohne "
                    "'carrier')",
+                   "Kein Tarif f\x81r: 'Berlin Tele2' (telezwo ohne fern)",
                    "Berlin Telekom            16.12  17.58-18.01  Z:2  G:   7 "
                    "= DM   0.84",
                    "Koeln Lang                30.02  11.00-11.10  Z:2  G:  "
@@ -105,6 +109,8 @@ TEST(Unpriced, EveryKeinTarifSaysWhy) {
                    "Kein Tarif f\x81r: 'Stuttgart Tele2' (Vorwahl 01013 ohne "
                    "'carrier')",
                    "Kein Tarif f\x81r: 'Koeln Lang' (Vorwahl 01070 ohne "
+                   "'carrier')",
+                   "Kein Tarif f\x81r: 'Berlin Tele2' (Vorwahl 01013 ohne "
                    "'carrier')",
                    "Berlin Telekom            16.12  17.58-18.01  Z:2  G:   7 "
                    "= DM   0.84",
@@ -126,7 +132,8 @@ TEST(Unpriced, EveryKeinTarifSaysWhy) {
             "01.12.1999)\n"
             "Kein Tarif f\xC3\xBCr: 'Stuttgart Tele2' (telezwo ohne city)\n"
             "Kein Tarif f\xC3\xBCr: 'Koeln Lang' (Vorwahl 01070 ohne "
-            "'carrier')\n" +
+            "'carrier')\n"
+            "Kein Tarif f\xC3\xBCr: 'Berlin Tele2' (telezwo ohne fern)\n" +
                 kalvor_test::january_1999_hint("1 Verbindung"));
   // Without --dated and --tariff every call is priced at 23 Pfennig a unit.
   const RunResult plain = kalvor_test::run_kalvor(dir.path(), {"/l"}, kToday);
@@ -239,17 +246,19 @@ TEST(Unpriced, NumbersAsDirectoriesWriteThem) {
                 "(030) 9876543,2,3,0.69");
     }
   }
-  // Through 01039 and 01013 to 0621, Fern: no City call, which Tele2
-  // leaves out.
+  // Through 01039 and 01013 to 0621, Fern: no City call; Tele2 leaves out
+  // Fern and says so. Through 01013 to (030), Region 200.
   const RunResult tariff = kalvor_test::run_kalvor(
       dir.path(), {"--csv", "--tariff", "carriers.tarif"}, kToday);
   EXPECT_EQ(rows_of(tariff.out)[5],
             "1999-12-15,10:00:00,10:01:00,60,01039-0621/123456,"
             "01039-0621/123456,2,0,0.120000,firsttel");
   EXPECT_EQ(rows_of(tariff.out)[7],
-            "1999-12-15,10:00:00,10:01:00,60,01013-0621/1,01013-0621/1,2,0,"
-            "0.090000,telezwo");
+            "1999-12-15,10:00:00,10:01:00,60,0101/3 (030) 1,0101/3 (030) 1,"
+            "2,0,0.090000,telezwo");
   EXPECT_EQ(tariff.err,
+            "Kein Tarif f\xC3\xBCr: '01013-0621/1' (telezwo ohne fern)\n"
+            "Kein Tarif f\xC3\xBCr: '01013 0621 1' (telezwo ohne fern)\n"
             "Kein Tarif f\xC3\xBCr: '010-70/0221 1' (Vorwahl 01070 ohne "
             "'carrier')\n"
             "Kein Tarif f\xC3\xBCr: '01070 0221 1' (Vorwahl 01070 ohne "
@@ -443,7 +452,7 @@ TEST(Unpriced, AMissingStationsCallIsFollowedThroughItsLines) {
   const struct {
     const char* dialect;
     std::string log;
-    std::string table;  // the rows after the head
+    std::string table;  // the rows after the head; none: no table
     std::string listed;  // the calls of found stations
   } cases[] = {
       {"TELIX",
@@ -516,6 +525,30 @@ TEST(Unpriced, AMissingStationsCallIsFollowedThroughItsLines) {
        "Weg                           2    0:30:00 kein Eintrag\n",
        "Box                       12.05  11.30-11.32  Z:0  G:   1 = DM   "
        "0.23\n"},
+      // The connect line of a found station ends the missing one's call, so
+      // that the ends of later lines are not its own.
+      {"TELIX",
+       telix("11:00:00", "Connected with   Weg") +
+           telix("11:00:00", "CONNECT 14400") +
+           telix("11:31:00", "Connected with   Box") +
+           telix("11:31:00", "CONNECT 14400") +
+           telix("11:32:00", "Elapsed             00:01:00") +
+           telix("12:00:00", "Exiting Telix.") +
+           telix("12:00:30", "Elapsed             00:00:00"),
+       "",
+       "Box                       12.05  11.31-11.32  Z:0  G:   1 = DM   "
+       "0.23\n"},
+      {"TELEMATE",
+       telemate("11:00:00", "Online 14400 baud") +
+           telemate("11:00:05", "Connect to Weg") +
+           telemate("11:30:00", "Online 14400 baud") +
+           telemate("11:30:05", "Connect to Box") +
+           telemate("11:32:00", "Offline") + "\r\n" +
+           telemate("13:00:00", "Online 14400 baud") +
+           telemate("13:10:00", "Offline"),
+       "",
+       "Box                       12.05  11.30-11.32  Z:0  G:   1 = DM   "
+       "0.23\n"},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -526,9 +559,15 @@ TEST(Unpriced, AMissingStationsCallIsFollowedThroughItsLines) {
     const RunResult summary = kalvor_test::run_kalvor(
         dir.path(), {"--summary", "/i"}, at("1995-05-13 12:00:00"));
     EXPECT_EQ(summary.exit_code, 0) << c.dialect;
-    EXPECT_EQ(from(summary.out, kTableHead), kTableHead + c.table)
-        << c.dialect << "\n"
-        << summary.out;
+    if (c.table.empty()) {
+      EXPECT_EQ(summary.out.find(kTableHead), std::string::npos)
+          << c.dialect << "\n"
+          << summary.out;
+    } else {
+      EXPECT_EQ(from(summary.out, kTableHead), kTableHead + c.table)
+          << c.dialect << "\n"
+          << summary.out;
+    }
     // The scan's own calls as without the table.
     const RunResult report =
         kalvor_test::run_kalvor(dir.path(), {"/l", "/i"}, at("1995-05-13 12:00:00"));
@@ -536,43 +575,70 @@ TEST(Unpriced, AMissingStationsCallIsFollowedThroughItsLines) {
   }
 }
 
-// At most 300 rows, then one for the rest with their calls and duration.
+// At most 300 rows, then one for the rest: how many rows it stands for,
+// with their calls and duration.
 TEST(Unpriced, TheTableShowsThreeHundredRowsAndTheRest) {
-  TempDir dir;
-  std::vector<Call> calls;
-  std::vector<std::string> names;
-  for (int i = 1; i <= 305; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "Box %03d", i);
-    names.push_back(name);
-  }
-  // Box 001 twice, so first; then by name.
-  calls.push_back({"95-05-02", "10:00:00", "10:02:00", names[0].c_str()});
-  for (const std::string& name : names) {
-    calls.push_back({"95-05-02", "11:00:00", "11:01:00", name.c_str()});
-  }
-  kalvor_test::write_dialect_run(dir, "TELEMATE", kZones, {{"Box", "0711 1"}},
-                                 calls);
-  const RunResult summary = kalvor_test::run_kalvor(
-      dir.path(), {"--summary", "/i"}, at("1995-05-13 12:00:00"));
-  std::vector<std::string> rows = {
-      "Box 001                       2    0:03:00 kein Eintrag"};
-  for (int i = 2; i <= 300; ++i) {
-    rows.push_back(names[static_cast<std::size_t>(i - 1)] +
-                   "                       1    0:01:00 kein Eintrag");
-  }
-  rows.push_back("... und 5 weitere             5    0:05:00");
-  EXPECT_EQ(from(summary.out, kTableHead), kTableHead + lines(rows));
+  const struct {
+    int stations;      // "Box 001" and on, each called `calls` times
+    int calls;
+    bool first_again;  // Box 001 once more, for two minutes
+    const char* first;  // Box 001's calls and duration
+    const char* each;   // those of every other
+    const char* rest;   // the last row after the name
+    const char* rest_cells;  // and on the page
+  } cases[] = {
+      // Box 001 first by its calls; then by name.
+      {305, 1, true, "2    0:03:00", "1    0:01:00",
+       "... und 5 weitere             5    0:05:00",
+       "... und 5 weitere|5|0:05:00"},
+      // The rest counts rows, not calls.
+      {302, 2, false, "2    0:02:00", "2    0:02:00",
+       "... und 2 weitere             4    0:04:00",
+       "... und 2 weitere|4|0:04:00"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    std::vector<Call> calls;
+    std::vector<std::string> names;
+    for (int i = 1; i <= c.stations; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "Box %03d", i);
+      names.push_back(name);
+    }
+    if (c.first_again) {
+      calls.push_back({"95-05-02", "10:00:00", "10:02:00", names[0].c_str()});
+    }
+    for (int k = 0; k < c.calls; ++k) {
+      for (const std::string& name : names) {
+        calls.push_back({"95-05-02", "11:00:00", "11:01:00", name.c_str()});
+      }
+    }
+    kalvor_test::write_dialect_run(dir, "TELEMATE", kZones,
+                                   {{"Box", "0711 1"}}, calls);
+    const RunResult summary = kalvor_test::run_kalvor(
+        dir.path(), {"--summary", "/i"}, at("1995-05-13 12:00:00"));
+    std::vector<std::string> rows;
+    for (int i = 1; i <= 300; ++i) {
+      rows.push_back(names[static_cast<std::size_t>(i - 1)] +
+                     "                       " + (i == 1 ? c.first : c.each) +
+                     " kein Eintrag");
+    }
+    rows.push_back(c.rest);
+    EXPECT_EQ(from(summary.out, kTableHead), kTableHead + lines(rows))
+        << c.stations << " stations";
 
-  RunOptions to_file = at("1995-05-13 12:00:00");
-  to_file.stdout_path = dir.path("page.html");
-  kalvor_test::run_kalvor(dir.path(), {"--html", "/i"}, to_file);
-  const std::string page = dir.path("page.html");
-  EXPECT_EQ(xpath(page, "count(//*[@id='unpriced']/*[local-name()='tbody']/*)"),
-            "301\n");
-  const std::string shown = page_rows(page);
-  EXPECT_EQ(shown.substr(shown.rfind('\n', shown.size() - 2) + 1),
-            "... und 5 weitere|5|0:05:00\n");
+    RunOptions to_file = at("1995-05-13 12:00:00");
+    to_file.stdout_path = dir.path("page.html");
+    kalvor_test::run_kalvor(dir.path(), {"--html", "/i"}, to_file);
+    const std::string page = dir.path("page.html");
+    EXPECT_EQ(
+        xpath(page, "count(//*[@id='unpriced']/*[local-name()='tbody']/*)"),
+        "301\n");
+    const std::string shown = page_rows(page);
+    EXPECT_EQ(shown.substr(shown.rfind('\n', shown.size() - 2) + 1),
+              std::string(c.rest_cells) + "\n")
+        << c.stations << " stations";
+  }
 }
 
 // The summary's carriers by money, not in the order declared: with an hour

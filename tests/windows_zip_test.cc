@@ -182,7 +182,8 @@ kalvor_test::RunResult run_in_cmd(const std::string& dir,
                                   const std::string& command,
                                   const kalvor_test::RunOptions& options = {}) {
   return kalvor_test::run_shell(
-      dir, "WINEDEBUG=-all wine cmd /c " + kalvor_test::quoted(command),
+      dir,
+      "WINEDEBUG=-all setarch -R wine cmd /c " + kalvor_test::quoted(command),
       options);
 }
 
@@ -294,7 +295,7 @@ TEST(WindowsZip, TheTemplateRedirectedInCmdPrices) {
   // argument with a blank in it.
   const std::string folder = root + "/beispiele/tarif";
   const kalvor_test::RunResult written = kalvor_test::run_shell(
-      folder, "WINEDEBUG=-all wine cmd /c cmd /c " +
+      folder, "WINEDEBUG=-all setarch -R wine cmd /c cmd /c " +
                   kalvor_test::quoted(
                       "..\\..\\kalvor --tariff-template > meine.tarif"));
   EXPECT_EQ(written.exit_code, 0) << written.err;

@@ -161,8 +161,12 @@ TEST(TariffFile, MessagesThatNameTheFix) {
        "t:2:1: unbekanntes Wort 'tab'\n"},
       {"a word three edits away", kHead + "pxyod 01.01.2000 telekom DM\n",
        "t:2:1: unbekanntes Wort 'pxyod'\n"},
-      {"two edits: a swap and a deletion", kHead + "peirod\n",
+      {"a swap is one edit", kHead + "peirod\n",
        "t:2:1: unbekanntes Wort 'peirod', gemeint 'period'?\n"},
+      {"two edits: two bytes more", kHead + "perriode\n",
+       "t:2:1: unbekanntes Wort 'perriode', gemeint 'period'?\n"},
+      {"two edits: a swap and a byte changed", kHead + "preiot\n",
+       "t:2:1: unbekanntes Wort 'preiot', gemeint 'period'?\n"},
       // The carrier of a period declared further down.
       {"a carrier declared after its period",
        kHead + "period 01.01.2000 callnet DM\n" + kCity + kAllDay +
