@@ -1879,23 +1879,45 @@ describe('kalvor-web.html', () => {
   it('on a phone: shrinks the report\'s font until its widest line fits, ' +
      'down to 8 px, then scrolls it sideways and says so; its last line ' +
      'inside the box on every screen', async () => {
-    const e = kExamples[0];
-    const dir = path.join(examples, e.name);
     const phone = (width, height) => ({viewport: {width, height},
                                        deviceScaleFactor: 3, isMobile: true,
                                        hasTouch: true});
+    // The calls of Telix, whose report ends with the month; and the example
+    // with its carrier compared with the others, whose report ends with the
+    // table of stations, its widest line.
+    const telix = {example: kExamples[0], files: kExamples[0].files,
+                   args: ['/l'], last: /^Einheiten d\. Monat /};
+    const compared = {example: kTarif,
+                      files: [...kTarif.files, 'firsttel.tarif'],
+                      args: ['--tariff=firsttel.tarif', '/l', '--compare'],
+                      last: /^Berlin Telekom +0\.84  First Telecom /};
     // Each screen, and the font the report has there: its own 13 px, one
     // between that and 8 px, or 8 px and sideways.
-    const screens = [['phone', phone(390, 844), 'shrunk'],
-                     ['small', phone(320, 568), 'sideways'],
-                     ['desktop', {viewport: {width: 1100, height: 1400}},
-                      'own'],
-                     ['laptop', {viewport: {width: 1366, height: 600}}, 'own']];
-    for (const [what, device, font] of screens) {
+    const desktop = {viewport: {width: 1100, height: 1400}};
+    const screens = [['phone', phone(390, 844), 'shrunk', telix],
+                     ['small', phone(320, 568), 'sideways', telix],
+                     ['desktop', desktop, 'own', telix],
+                     ['laptop', {viewport: {width: 1366, height: 600}}, 'own',
+                      telix],
+                     ['phone compared', phone(390, 844), 'sideways', compared],
+                     ['small compared', phone(320, 568), 'sideways', compared],
+                     ['desktop compared', desktop, 'own', compared]];
+    for (const [what, device, font, run] of screens) {
+      const e = run.example;
+      const dir = path.join(examples, e.name);
       const page = await openPage(e.iso, device);
       await changed(page, 'pick',
-                    e.files.map((f) => given(path.join(dir, f))));
-      await expectNative(page, dir, ['/l'], 'telix.use', e.today);
+                    run.files.map((f) => given(path.join(dir, f))));
+      if (run === compared) {
+        await changed(page, 'tick', 'opt-compare');
+        // The comparison's lines fit 80 columns.
+        const report = (await shown(page)).report;
+        const lines = report.slice(report.indexOf('\nVergleich ') + 1)
+                          .split('\n').slice(0, -1);
+        assert.equal(lines.length, 8, what);
+        for (const line of lines) assert.ok(line.length <= 80, line);
+      }
+      await expectNative(page, dir, run.args, 'telix.use', e.today);
       await frameLoaded(page);
       const measure = () => page.evaluate(() => {
         const box = document.getElementById('report');
@@ -1940,7 +1962,7 @@ describe('kalvor-web.html', () => {
                 outerRight: outer.right};
       });
       const box = await measure();
-      assert.match(box.last, /^Einheiten d\. Monat /, what);
+      assert.match(box.last, run.last, what);
       assert.equal(box.overflow, 'auto', what);
       assert.ok(box.outerRight <= box.screen, what + ': the box is cut off');
       assert.equal(box.scrolls, false, what + ': the report scrolls');
@@ -1971,10 +1993,11 @@ describe('kalvor-web.html', () => {
                     box.room - box.longest.left, what + ': ' + box.font);
         }
       }
-      if (what === 'phone' || what === 'small') {
+      if (device.isMobile) {
         const {width, height} = device.viewport;
-        const shot = path.join(path.dirname(pagePath),
-                               'page-' + width + 'x' + height + '.png');
+        const shot = path.join(path.dirname(pagePath), 'page-' +
+                               (run === compared ? 'report-compare-' : '') +
+                               width + 'x' + height + '.png');
         // From the heading, with the note under it.
         await page.evaluate(() => document.getElementById('sideways')
                                 .previousElementSibling.scrollIntoView());
