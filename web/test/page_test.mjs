@@ -455,7 +455,7 @@ async function comparison(page, frame) {
     const box = (id) => $(id)?.getBoundingClientRect();
     const top = box('vergleich').top;
     const svg = section.querySelector('svg');
-    const left = (e) => e.getBoundingClientRect().left;
+    const chart = svg?.getBoundingClientRect().toJSON() || null;
     const bars = [];
     for (const e of svg?.children || []) {
       const style = getComputedStyle(e);
@@ -480,14 +480,13 @@ async function comparison(page, frame) {
                              (p) => p.textContent),
       bars,
       top,
-      chart: svg?.getBoundingClientRect().toJSON() || null,
+      chart,
       // How much the chart is scaled, and whether each of its texts stands
       // whole in it.
-      scale: svg && svg.getBoundingClientRect().width / svg.width.baseVal.value,
+      scale: svg && chart.width / svg.width.baseVal.value,
       textsInside: Array.from(svg?.querySelectorAll('text') || []).every(
-          (text) => text.getBoundingClientRect().left >= left(svg) - 0.5 &&
-              text.getBoundingClientRect().right <=
-                  svg.getBoundingClientRect().right + 0.5),
+          (text) => text.getBoundingClientRect().left >= chart.left - 0.5 &&
+              text.getBoundingClientRect().right <= chart.right + 0.5),
       afterZones: ['zone', 'anbieter', 'nicht-berechnet'].every(
           (id) => !$(id) || box(id).bottom <= top),
       beforeCalls: box('vergleich').bottom <= box('verbindungen').top,
@@ -1507,8 +1506,9 @@ describe('kalvor-web.html', () => {
   });
 
   it('shows the comparison in the frame once the box is ticked, by the ' +
-     'keyboard or a click: both tables, or their paragraph, and a bar for ' +
-     'each carrier with its money, at desktop and phone size', async () => {
+     'keyboard, a click or a tap: both tables, or their paragraph, and a ' +
+     'bar for each carrier with its money, at desktop and phone size',
+     async () => {
     const e = kTarif;
     const dir = path.join(examples, e.name);
     const files = [...e.files, 'firsttel.tarif'].map((f) => path.join(dir, f));
@@ -1573,9 +1573,6 @@ describe('kalvor-web.html', () => {
                          [paragraphs.length === 0 ||
                           !paragraphs[0].startsWith('Vergleich:'),
                           paragraphs.length === 0], label + ': the tables');
-        const carriers = at.tables[0] || [];
-        // A bar for each row of the table of carriers, in its order, its
-        // money as text beside it and its length as the money's share.
         // The chart keeps its own size, as the others do, and holds each of
         // its texts whole.
         if (at.chart !== null) {
@@ -1583,6 +1580,9 @@ describe('kalvor-web.html', () => {
           assert.ok(Math.abs(at.scale - 1) < 0.01,
                     label + ': the chart at ' + at.scale);
         }
+        // A bar for each row of the table of carriers, in its order, its
+        // money as text beside it and its length as the money's share.
+        const carriers = at.tables[0] || [];
         assert.deepEqual(at.bars.map((b) => b.label),
                          carriers.map((row) => row[0]), label);
         const largest = Math.max(...carriers.map((row) => +row[3]));
@@ -1604,8 +1604,7 @@ describe('kalvor-web.html', () => {
                             'Deutsche Telekom', 'Jeweils der g\u00fcnstigste'],
                            label);
           assert.ok(at.painted > 200, label + ': no bar to be seen');
-        }
-        if (range === '') {
+          // The section on the screen, to be looked at.
           const shot = path.join(path.dirname(pagePath), 'page-compare-' +
                                  device.viewport.width + 'x' +
                                  device.viewport.height + '.png');
@@ -2149,6 +2148,8 @@ describe('kalvor-web.html', () => {
     await finished(page);
     await frameLoaded(page);
     assert.equal((await shown(page)).status, kStatus[0]);
+    // Loaded, the frame may not yet have its page's height, nor drawn it.
+    await frameHeight(page, 'the page');
     const picture = pixels(await page.locator('#page').screenshot());
     // Nothing may reach out, not even the page's own script.
     const reached = await page.evaluate(() =>
