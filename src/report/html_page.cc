@@ -553,12 +553,11 @@ void write_comparison_chart(const Output& page, const Comparison& comparison,
   // The words after the money as priced, about 80 px, need room of their
   // own beside a long bar.
   constexpr int kAsPricedWords = 80;
-  const int priced_length = bar_length(
-      chart_amount(comparison.priced.money, currency), largest,
-      chart.plot_width);
-  const int width =
-      chart.width +
-      std::max(0, priced_length + kAsPricedWords - chart.plot_width);
+  const int priced_length =
+      bar_length(chart_amount(comparison.priced.money, currency), largest,
+                 chart.plot_width);
+  const int width = chart.width + std::max(0, priced_length + kAsPricedWords -
+                                                  chart.plot_width);
   write_svg_head(page, width, chart.height, unit, " je Anbieter");
   for (std::size_t row = 0; row < rows; ++row) {
     const Money money = money_of_row(row);
