@@ -722,6 +722,14 @@ TEST(Compare, ThePageHasASectionOfItsOwn) {
                                      "g\xC3\xBCnstiger."});
   EXPECT_EQ(found(builtin, "count(" + in_section + "//" + el("table") + ")"),
             std::vector<std::string>{"1"});
+  // There the money as priced has the longest bar, and the chart has room
+  // for the words after it, "x.xx DM wie berechnet", about 125 px.
+  const std::string builtin_svg = in_section + "//" + el("svg");
+  const std::vector<std::string> room =
+      found(builtin, "string(" + builtin_svg + "/@width - " + builtin_svg +
+                         "/" + el("text") + "[not(@text-anchor)][1]/@x)");
+  ASSERT_EQ(room.size(), 1u);
+  EXPECT_GE(std::stoi(room[0]), 125);
   // No compared call: a paragraph, and no bars.
   dir.write("telix.use", "");
   to_file.stdout_path = dir.path("none.html");

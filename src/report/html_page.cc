@@ -541,7 +541,6 @@ void write_comparison_chart(const Output& page, const Comparison& comparison,
   const std::size_t rows = carriers + 2;
   const RowChart chart = row_chart(rows);
   const std::string_view unit = currency_name(currency);
-  write_svg_head(page, chart.width, chart.height, unit, " je Anbieter");
   const auto money_of_row = [&](std::size_t row) {
     if (row == 0) return comparison.priced.money;
     if (row == rows - 1) return comparison.cheapest;
@@ -551,6 +550,15 @@ void write_comparison_chart(const Output& page, const Comparison& comparison,
   for (std::size_t row = 0; row < rows; ++row) {
     largest = std::max(largest, chart_amount(money_of_row(row), currency));
   }
+  // The words after the money as priced, about 80 px, need room of their
+  // own beside a long bar.
+  constexpr int kAsPricedWords = 80;
+  const int priced_length =
+      bar_length(chart_amount(comparison.priced.money, currency), largest,
+                 chart.plot_width);
+  const int width = chart.width + std::max(0, priced_length + kAsPricedWords -
+                                                  chart.plot_width);
+  write_svg_head(page, width, chart.height, unit, " je Anbieter");
   for (std::size_t row = 0; row < rows; ++row) {
     const Money money = money_of_row(row);
     const bool as_priced = row == 0;
@@ -625,12 +633,15 @@ void write_compared_row(const Output& page, const char* label, bool cp437_label,
 
 // The comparison of the carriers: their bars and table, then the stations
 // that one carrier would have made cheaper, in a box that scrolls past 20
-// rows. Its styles stand in its elements, so that a page without it keeps
-// its own.
+// rows. Its styles stand in its elements and in a style block of its own,
+// so that a page without it keeps its own; on a phone the heads of its
+// tables wrap between words only.
 void write_comparison(const Output& page, const Comparison& comparison,
                       const PhoneDirectory& directory, Currency currency) {
   write(page,
         "<section id=\"vergleich\" style=\"order:5\">\n"
+        "<style>@media (max-width:30em){#vergleich thead th"
+        "{overflow-wrap:normal}}</style>\n"
         "<h2>Vergleich der Anbieter</h2>\n");
   const ComparedCounters& priced = comparison.priced;
   if (priced.calls == 0) {

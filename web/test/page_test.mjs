@@ -416,6 +416,124 @@ function telixLines(count) {
                          .map((line) => line + '\r\n').join(''), 'latin1');
 }
 
+// Waits until the frame is as tall as the page it shows, which its page
+// tells once the browser lays it out on the screen, and checks that it
+// does not scroll.
+async function frameHeight(page, what) {
+  const frame = await (await page.$('#page')).contentFrame();
+  await page.evaluate(() => document.getElementById('page').scrollIntoView());
+  let outer;
+  let inner;
+  for (let i = 0; i < 50; ++i) {
+    outer = await page.evaluate(() =>
+        document.getElementById('page').getBoundingClientRect().height);
+    inner = await frame.evaluate(() => {
+      const root = document.documentElement;
+      return {height: root.getBoundingClientRect().height,
+              scrolls: root.scrollHeight > root.clientHeight};
+    });
+    if (Math.abs(outer - 2 - inner.height) < 2) break;
+    await page.waitForTimeout(100);
+  }
+  assert.equal(inner.scrolls, false, what + ': the frame scrolls');
+  assert.ok(Math.abs(outer - 2 - inner.height) < 2, what + ': the frame is ' +
+            outer + ' px, its page ' + inner.height);
+}
+
+// The comparison of the carriers as the frame shows it: the rows of its
+// tables (null for one not there), its paragraphs and, for each bar, its
+// label, its money, whether it is outlined and not filled, and its length;
+// the section's place among the others, and how many pixels of the bars'
+// colour a picture of its chart has.
+async function comparison(page, frame) {
+  const at = await frame.evaluate(() => {
+    const $ = (id) => document.getElementById(id);
+    const section = $('vergleich');
+    const rows = (id) => $(id) && Array.from(
+        $(id).tBodies[0].rows,
+        (row) => Array.from(row.cells, (cell) => cell.textContent));
+    const box = (id) => $(id)?.getBoundingClientRect();
+    const top = box('vergleich').top;
+    const svg = section.querySelector('svg');
+    const chart = svg?.getBoundingClientRect().toJSON() || null;
+    const bars = [];
+    for (const e of svg?.children || []) {
+      const style = getComputedStyle(e);
+      if (e.localName === 'text' && style.textAnchor === 'end') {
+        bars.push({label: e.textContent, length: 0, outlined: false,
+                   shown: false});
+      } else if (e.localName === 'rect') {
+        const bar = bars.at(-1);
+        bar.outlined = style.fill === 'none' && style.stroke !== 'none';
+        bar.length = e.getBBox().width +
+            (bar.outlined ? parseFloat(style.strokeWidth) : 0);
+        bar.shown = e.checkVisibility();
+      } else {
+        bars.at(-1).money = e.textContent;
+      }
+    }
+    return {
+      shown: section.checkVisibility(),
+      heading: section.querySelector('h2').textContent,
+      tables: [rows('compare'), rows('compare-stations')],
+      paragraphs: Array.from(section.querySelectorAll('p'),
+                             (p) => p.textContent),
+      bars,
+      top,
+      chart,
+      // How much the chart is scaled, and whether each of its texts stands
+      // whole in it.
+      scale: svg && chart.width / svg.width.baseVal.value,
+      textsInside: Array.from(svg?.querySelectorAll('text') || []).every(
+          (text) => text.getBoundingClientRect().left >= chart.left - 0.5 &&
+              text.getBoundingClientRect().right <= chart.right + 0.5),
+      afterZones: ['zone', 'anbieter', 'nicht-berechnet'].every(
+          (id) => !$(id) || box(id).bottom <= top),
+      beforeCalls: box('vergleich').bottom <= box('verbindungen').top,
+      // The heads of its tables, each word on one line.
+      brokenWords: Array.from(section.querySelectorAll('thead th')).flatMap(
+          (head) => {
+            const text = head.firstChild;
+            const words = [];
+            for (const m of text.data.matchAll(/\S+/g)) {
+              const range = document.createRange();
+              range.setStart(text, m.index);
+              range.setEnd(text, m.index + m[0].length);
+              const lines = new Set(Array.from(range.getClientRects(),
+                                               (r) => Math.round(r.top)));
+              if (lines.size > 1) words.push(m[0]);
+            }
+            return words;
+          }),
+    };
+  });
+  const longest = Math.max(...at.bars.map((bar) => bar.length));
+  for (const bar of at.bars) bar.plot = longest;
+  at.painted = 0;
+  if (at.chart !== null) {
+    // The chart on the screen, as far as the screen shows it.
+    const frameAt = await page.evaluate((y) => {
+      const frame = document.getElementById('page');
+      window.scrollBy(0, frame.getBoundingClientRect().top + y);
+      return frame.getBoundingClientRect().toJSON();
+    }, at.chart.top);
+    const screen = page.viewportSize();
+    const x = frameAt.left + at.chart.left;
+    const y = frameAt.top + at.chart.top;
+    const png = await page.screenshot({clip: {
+      x, y, width: Math.min(at.chart.width, screen.width - x),
+      height: Math.min(at.chart.height, screen.height - y)}});
+    const picture = pixels(png);
+    for (let i = 0; i + 2 < picture.rgb.length; i += 3) {
+      if (picture.rgb[i] === 0x8f && picture.rgb[i + 1] === 0x5f &&
+          picture.rgb[i + 2] === 0x2f) {
+        ++at.painted;
+      }
+    }
+  }
+  return at;
+}
+
 describe('kalvor-web.html', () => {
   for (const e of kExamples) {
     it(e.name + ': picked, dropped, named as DOS names them, saved as the ' +
@@ -1387,6 +1505,131 @@ describe('kalvor-web.html', () => {
     await page.context().close();
   });
 
+  it('shows the comparison in the frame once the box is ticked, by the ' +
+     'keyboard, a click or a tap: both tables, or their paragraph, and a ' +
+     'bar for each carrier with its money, at desktop and phone size',
+     async () => {
+    const e = kTarif;
+    const dir = path.join(examples, e.name);
+    const files = [...e.files, 'firsttel.tarif'].map((f) => path.join(dir, f));
+    const kArgs = ['--tariff=firsttel.tarif', '/l'];
+    const phone = (width, height) => ({viewport: {width, height},
+                                       deviceScaleFactor: 3, isMobile: true,
+                                       hasTouch: true});
+    // Each screen, how the box is ticked there and how it is unticked.
+    const screens = [['desktop', {viewport: {width: 1100, height: 1400}},
+                      'click', 'Space'],
+                     ['phone', phone(390, 844), 'Space', 'tap'],
+                     ['small', phone(320, 568), 'tap', 'Space']];
+    // Each range, and the paragraphs that stand in place of the tables.
+    const ranges = [['', []],
+                    ['16.12.99-16.12.99', []],
+                    ['01.01.02-31.12.02', ['Keine Gegenstelle w\u00e4re ' +
+                     '\u00fcber einen anderen Anbieter g\u00fcnstiger.']],
+                    ['01.01.90-31.12.90',
+                     ['Vergleich: keine berechnete Verbindung']]];
+    for (const [what, device, tick, untick] of screens) {
+      const page = await openPage(e.iso, device);
+      // A tap or a click goes where the box is on the screen: first the
+      // frame takes its page's height, and then the box is scrolled to.
+      const toggle = async (how) => {
+        await frameHeight(page, what);
+        await page.evaluate(() => document.getElementById('opt-compare')
+                                .scrollIntoView({block: 'center'}));
+        if (how === 'Space') {
+          await page.focus('#opt-compare');
+          await page.keyboard.press('Space');
+        } else {
+          await page[how]('#opt-compare');
+        }
+        // The box sets the state "running" before the event returns.
+        await finished(page);
+        await frameLoaded(page);
+      };
+      await changed(page, 'pick', files.map((f) => given(f)));
+      await expectNative(page, dir, kArgs, 'telix.use', e.today);
+      await frameLoaded(page);
+      const frame = async () => (await page.$('#page')).contentFrame();
+      assert.equal(await (await frame()).$('#vergleich'), null, what);
+
+      await toggle(tick);
+      assert.equal(await page.isChecked('#opt-compare'), true, what);
+      for (const [range, paragraphs] of ranges) {
+        const label = what + ' ' + (range || 'all');
+        if (range !== '') {
+          await changed(page, 'type', range);
+          await frameLoaded(page);
+        }
+        const args = [...kArgs, '--compare', ...(range ? ['/d' + range] : [])];
+        await expectNative(page, dir, args, 'telix.use', e.today);
+        await frameHeight(page, label);
+        const at = await comparison(page, await frame());
+        assert.ok(at.shown, label + ': the section is not shown');
+        assert.equal(at.heading, 'Vergleich der Anbieter', label);
+        assert.ok(at.afterZones && at.beforeCalls, label + ': out of order');
+        assert.deepEqual(at.paragraphs, paragraphs, label);
+        assert.deepEqual(at.brokenWords, [], label + ': words broken');
+        assert.deepEqual(at.tables.map((t) => t !== null),
+                         [paragraphs.length === 0 ||
+                          !paragraphs[0].startsWith('Vergleich:'),
+                          paragraphs.length === 0], label + ': the tables');
+        // The chart keeps its own size, as the others do, and holds each of
+        // its texts whole.
+        if (at.chart !== null) {
+          assert.ok(at.textsInside, label + ': a text of the chart is cut off');
+          assert.ok(Math.abs(at.scale - 1) < 0.01,
+                    label + ': the chart at ' + at.scale);
+        }
+        // A bar for each row of the table of carriers, in its order, its
+        // money as text beside it and its length as the money's share.
+        const carriers = at.tables[0] || [];
+        assert.deepEqual(at.bars.map((b) => b.label),
+                         carriers.map((row) => row[0]), label);
+        const largest = Math.max(...carriers.map((row) => +row[3]));
+        for (const [i, bar] of at.bars.entries()) {
+          const [name, , , money] = carriers[i];
+          const asPriced = name === 'Wie berechnet';
+          assert.equal(i === 0, asPriced, label);
+          assert.equal(bar.money, money + ' DM' +
+                       (asPriced ? ' wie berechnet' : ''), label);
+          // Outlined, not filled: it reads without colour.
+          assert.equal(bar.outlined, asPriced, label + ': ' + name);
+          assert.ok(bar.shown, label + ': ' + name + ' unseen');
+          assert.ok(Math.abs(bar.length - bar.plot * money / largest) <= 1,
+                    label + ': ' + name + ' is ' + bar.length + ' px');
+        }
+        if (range === '') {
+          assert.deepEqual(carriers.map((row) => row[0]),
+                           ['Wie berechnet', 'First Telecom',
+                            'Deutsche Telekom', 'Jeweils der g\u00fcnstigste'],
+                           label);
+          assert.ok(at.painted > 200, label + ': no bar to be seen');
+          // The section on the screen, to be looked at.
+          const shot = path.join(path.dirname(pagePath), 'page-compare-' +
+                                 device.viewport.width + 'x' +
+                                 device.viewport.height + '.png');
+          const frameTop = await page.evaluate(() =>
+              document.getElementById('page').getBoundingClientRect().top);
+          await page.evaluate((y) => window.scrollBy(0, y),
+                              frameTop + at.top - 20);
+          await page.evaluate(() => new Promise((done) =>
+              requestAnimationFrame(() => requestAnimationFrame(done))));
+          fs.writeFileSync(shot, await page.screenshot());
+        }
+      }
+      await changed(page, 'type', '');
+      await frameLoaded(page);
+
+      // Unticked, the runs are those of before, and so is the page.
+      await toggle(untick);
+      assert.equal(await page.isChecked('#opt-compare'), false, what);
+      await expectNative(page, dir, kArgs, 'telix.use', e.today);
+      assert.equal(await (await frame()).$('#vergleich'), null, what);
+      onlyItself(page);
+      await page.context().close();
+    }
+  });
+
   it('reads the range as it is typed and notes one whose days do not exist ' +
      'or whose end lies before its start', async () => {
     const e = kExamples[0];
@@ -1635,23 +1878,45 @@ describe('kalvor-web.html', () => {
   it('on a phone: shrinks the report\'s font until its widest line fits, ' +
      'down to 8 px, then scrolls it sideways and says so; its last line ' +
      'inside the box on every screen', async () => {
-    const e = kExamples[0];
-    const dir = path.join(examples, e.name);
     const phone = (width, height) => ({viewport: {width, height},
                                        deviceScaleFactor: 3, isMobile: true,
                                        hasTouch: true});
+    // The calls of Telix, whose report ends with the month; and the example
+    // with its carrier compared with the others, whose report ends with the
+    // table of stations, its widest line.
+    const telix = {example: kExamples[0], files: kExamples[0].files,
+                   args: ['/l'], last: /^Einheiten d\. Monat /};
+    const compared = {example: kTarif,
+                      files: [...kTarif.files, 'firsttel.tarif'],
+                      args: ['--tariff=firsttel.tarif', '/l', '--compare'],
+                      last: /^Berlin Telekom +0\.84  First Telecom /};
     // Each screen, and the font the report has there: its own 13 px, one
     // between that and 8 px, or 8 px and sideways.
-    const screens = [['phone', phone(390, 844), 'shrunk'],
-                     ['small', phone(320, 568), 'sideways'],
-                     ['desktop', {viewport: {width: 1100, height: 1400}},
-                      'own'],
-                     ['laptop', {viewport: {width: 1366, height: 600}}, 'own']];
-    for (const [what, device, font] of screens) {
+    const desktop = {viewport: {width: 1100, height: 1400}};
+    const screens = [['phone', phone(390, 844), 'shrunk', telix],
+                     ['small', phone(320, 568), 'sideways', telix],
+                     ['desktop', desktop, 'own', telix],
+                     ['laptop', {viewport: {width: 1366, height: 600}}, 'own',
+                      telix],
+                     ['phone compared', phone(390, 844), 'sideways', compared],
+                     ['small compared', phone(320, 568), 'sideways', compared],
+                     ['desktop compared', desktop, 'own', compared]];
+    for (const [what, device, font, run] of screens) {
+      const e = run.example;
+      const dir = path.join(examples, e.name);
       const page = await openPage(e.iso, device);
       await changed(page, 'pick',
-                    e.files.map((f) => given(path.join(dir, f))));
-      await expectNative(page, dir, ['/l'], 'telix.use', e.today);
+                    run.files.map((f) => given(path.join(dir, f))));
+      if (run === compared) {
+        await changed(page, 'tick', 'opt-compare');
+        // The comparison's lines fit 80 columns.
+        const report = (await shown(page)).report;
+        const lines = report.slice(report.indexOf('\nVergleich ') + 1)
+                          .split('\n').slice(0, -1);
+        assert.equal(lines.length, 8, what);
+        for (const line of lines) assert.ok(line.length <= 80, line);
+      }
+      await expectNative(page, dir, run.args, 'telix.use', e.today);
       await frameLoaded(page);
       const measure = () => page.evaluate(() => {
         const box = document.getElementById('report');
@@ -1696,7 +1961,7 @@ describe('kalvor-web.html', () => {
                 outerRight: outer.right};
       });
       const box = await measure();
-      assert.match(box.last, /^Einheiten d\. Monat /, what);
+      assert.match(box.last, run.last, what);
       assert.equal(box.overflow, 'auto', what);
       assert.ok(box.outerRight <= box.screen, what + ': the box is cut off');
       assert.equal(box.scrolls, false, what + ': the report scrolls');
@@ -1727,10 +1992,11 @@ describe('kalvor-web.html', () => {
                     box.room - box.longest.left, what + ': ' + box.font);
         }
       }
-      if (what === 'phone' || what === 'small') {
+      if (device.isMobile) {
         const {width, height} = device.viewport;
-        const shot = path.join(path.dirname(pagePath),
-                               'page-' + width + 'x' + height + '.png');
+        const shot = path.join(path.dirname(pagePath), 'page-' +
+                               (run === compared ? 'report-compare-' : '') +
+                               width + 'x' + height + '.png');
         // From the heading, with the note under it.
         await page.evaluate(() => document.getElementById('sideways')
                                 .previousElementSibling.scrollIntoView());
@@ -1760,16 +2026,22 @@ describe('kalvor-web.html', () => {
     const phone = (width, height) => ({viewport: {width, height},
                                        deviceScaleFactor: 3, isMobile: true,
                                        hasTouch: true});
-    // The page of the example with its carrier, and of the calls of Telix.
+    // The page of the example with its carrier, with the comparison of the
+    // carriers, and of the calls of Telix.
     const runs = [[kTarif, [...kTarif.files, 'firsttel.tarif'],
                    ['--tariff=firsttel.tarif', '/l']],
+                  [kTarif, [...kTarif.files, 'firsttel.tarif'],
+                   ['--tariff=firsttel.tarif', '/l', '--compare']],
                   [kExamples[0], kExamples[0].files, ['/l']]];
     for (const [width, height] of [[390, 844], [320, 568]]) {
       for (const [example, files, args] of runs) {
-        const what = example.name + ' at ' + width;
+        const compare = args.includes('--compare');
+        const what = example.name + (compare ? ' compared' : '') + ' at ' +
+            width;
         const dir = path.join(examples, example.name);
         const page = await openPage(example.iso, phone(width, height));
         await changed(page, 'pick', files.map((f) => given(path.join(dir, f))));
+        if (compare) await changed(page, 'tick', 'opt-compare');
         await expectNative(page, dir, args, 'telix.use', example.today);
         await frameLoaded(page);
         const html = path.join(work, 'kalvor-' + width + '.html');
@@ -1845,7 +2117,7 @@ describe('kalvor-web.html', () => {
                       scale);
           }
         }
-        if (example === kTarif) {
+        if (example === kTarif && !compare) {
           // The screen with the table of calls, to be looked at.
           const top = await frame.evaluate(() =>
               document.getElementById('calls').getBoundingClientRect().top);
@@ -1876,9 +2148,10 @@ describe('kalvor-web.html', () => {
     await finished(page);
     await frameLoaded(page);
     assert.equal((await shown(page)).status, kStatus[0]);
-    // The frame takes its page's height after the load, and a frame of its
-    // own process paints what the growth uncovers a moment later: a shot is
-    // taken again until the page shows, for at most ten seconds.
+    // Loaded, the frame may not yet have its page's height, and a frame of
+    // its own process paints what the growth uncovers a moment later: a shot
+    // is taken again until the page shows, for at most ten seconds.
+    await frameHeight(page, 'the page');
     const inked = (picture) => {
       let count = 0;
       for (let i = 0; i + 2 < picture.rgb.length; i += 3) {
