@@ -696,7 +696,7 @@ TEST(Compare, ThePageHasASectionOfItsOwn) {
                 .at(0)
                 .find("overflow-y:auto"),
             std::string::npos);
-  // The bars: one a row, the first outlined; the money after each.
+  // The bars: one a row, the first outlined; above each its label and money.
   const std::string svg = in_section + "//" + el("svg");
   EXPECT_EQ(found(page, "count(" + svg + "/" + el("rect") + ")"),
             std::vector<std::string>{"6"});
@@ -704,10 +704,12 @@ TEST(Compare, ThePageHasASectionOfItsOwn) {
             std::vector<std::string>{"none"});
   EXPECT_EQ(found(page, "count(" + svg + "/" + el("rect") + "[@fill='none'])"),
             std::vector<std::string>{"1"});
-  EXPECT_EQ(
-      found(page, svg + "/" + el("text") + "[not(@text-anchor)]/text()"),
-      (std::vector<std::string>{"4.25 DM wie berechnet", "2.72 DM", "2.72 DM",
-                                "3.36 DM", "5.40 DM", "1.82 DM"}));
+  EXPECT_EQ(found(page, svg + "/" + el("text") + "/text()"),
+            (std::vector<std::string>{
+                "Wie berechnet: 4.25 DM", "Zwei Sekundentakt GmbH: 2.72 DM",
+                "Eins Telecom: 2.72 DM", "Drei Spaet: 3.36 DM",
+                "Deutsche Telekom: 5.40 DM",
+                "Jeweils der g\xC3\xBCnstigste: 1.82 DM"}));
   // Without a tariff file no station is cheaper: a paragraph in place of
   // the stations' table.
   to_file.stdout_path = dir.path("builtin.html");
@@ -722,14 +724,19 @@ TEST(Compare, ThePageHasASectionOfItsOwn) {
                                      "g\xC3\xBCnstiger."});
   EXPECT_EQ(found(builtin, "count(" + in_section + "//" + el("table") + ")"),
             std::vector<std::string>{"1"});
-  // There the money as priced has the longest bar, and the chart has room
-  // for the words after it, "x.xx DM wie berechnet", about 125 px.
-  const std::string builtin_svg = in_section + "//" + el("svg");
-  const std::vector<std::string> room =
-      found(builtin, "string(" + builtin_svg + "/@width - " + builtin_svg +
-                         "/" + el("text") + "[not(@text-anchor)][1]/@x)");
-  ASSERT_EQ(room.size(), 1u);
-  EXPECT_GE(std::stoi(room[0]), 125);
+  // The chart fits a phone of 320 px: each row's text on a line of its own
+  // from the left edge, and its bar below it from there.
+  for (const std::string& file : {page, builtin}) {
+    EXPECT_EQ(found(file, "string(" + svg + "/@width)"),
+              std::vector<std::string>{"272"})
+        << file;
+    EXPECT_EQ(found(file, "count(" + svg + "/" + el("text") +
+                              "[@x != 0 or following-sibling::*[1][not(" +
+                              "self::" + el("rect") + ") or @x > 1 or " +
+                              "@y < preceding-sibling::*[1]/@y + 3]])"),
+              std::vector<std::string>{"0"})
+        << file;
+  }
   // No compared call: a paragraph, and no bars.
   dir.write("telix.use", "");
   to_file.stdout_path = dir.path("none.html");

@@ -247,4 +247,24 @@ RowChart row_chart(std::size_t bars) {
           14};
 }
 
+StackedChart stacked_chart(std::size_t bars, std::size_t longest_text) {
+  constexpr int kTop = 4;
+  constexpr int kRowHeight = 36;
+  constexpr int kTextBase = 13;  // below the top of 12 pixels of text
+  constexpr int kBarTop = 17;
+  constexpr int kPlotWidth = 268;  // with the right edge, a page at 320 px
+  constexpr int kRight = 4;
+  constexpr int kCharWidth = 7;
+  const int count = static_cast<int>(std::min<std::size_t>(bars, 100000));
+  const int text = static_cast<int>(std::min<std::size_t>(longest_text, 1000));
+  return {std::max(kPlotWidth, text * kCharWidth) + kRight,
+          kTop + count * kRowHeight,
+          kTop,
+          kPlotWidth,
+          kRowHeight,
+          kTextBase,
+          kBarTop,
+          14};
+}
+
 }  // namespace kalvor

@@ -65,6 +65,23 @@ struct RowChart {
 };
 RowChart row_chart(std::size_t bars);
 
+// Rows one below the other, narrow enough for a phone: each a line of text,
+// its label and amount, with its bar on a line of its own below, both from
+// the left edge. Row i's text stands on top + i * row_height + text_base,
+// its bar at top + i * row_height + bar_top. A text of `longest_text`
+// characters, at about 7 pixels each, widens the chart beyond the bars.
+struct StackedChart {
+  int width;
+  int height;
+  int top;
+  int plot_width;  // the largest row's
+  int row_height;
+  int text_base;
+  int bar_top;
+  int bar_height;
+};
+StackedChart stacked_chart(std::size_t bars, std::size_t longest_text);
+
 }  // namespace kalvor
 
 #endif  // KALVOR_PAGE_MARKUP_H_

@@ -1,5 +1,6 @@
 #include "page/markup.h"
 
+#include <array>
 #include <string>
 
 #include "capture.h"
@@ -173,6 +174,32 @@ TEST(ChartGeometry, ColumnsAndRows) {
   EXPECT_LT(rows.bar_height, rows.row_height);
   EXPECT_LT(rows.label_right, rows.plot_left);
   EXPECT_EQ(row_chart(0).height, 2 * rows.top);
+}
+
+TEST(ChartGeometry, StackedRowsFitAPhone) {
+  // Rows and the characters of their longest text: the chart is 272 px wide,
+  // which fits a page at 320 px, until a text needs more at 7 px each; each
+  // row's text stands above its bar, and the bars do not touch.
+  struct Case {
+    std::size_t bars;
+    std::size_t longest_text;
+    int width;
+    int height;
+  };
+  constexpr std::array kCases{
+      Case{0, 0, 272, 4},        Case{4, 31, 272, 4 + 4 * 36},
+      Case{6, 38, 272, 4 + 6 * 36}, Case{3, 39, 277, 4 + 3 * 36},
+      Case{42, 55, 389, 4 + 42 * 36}, Case{1, 1u << 30, 7004, 40},
+      Case{std::size_t{1} << 40, 0, 272, 4 + 100000 * 36},
+  };
+  for (const Case& c : kCases) {
+    const StackedChart chart = stacked_chart(c.bars, c.longest_text);
+    EXPECT_EQ(chart.width, c.width) << c.bars << " " << c.longest_text;
+    EXPECT_EQ(chart.height, c.height) << c.bars << " " << c.longest_text;
+    EXPECT_EQ(chart.plot_width, 268);
+    EXPECT_GE(chart.bar_top, chart.text_base + 3);
+    EXPECT_LT(chart.bar_top + chart.bar_height, chart.row_height);
+  }
 }
 
 }  // namespace

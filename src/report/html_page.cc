@@ -533,76 +533,66 @@ void write_label(const Output& page, const char* label) {
   write_markup_cp437(page, std::string_view(label, strnlen(label, 40)));
 }
 
-// The comparison's bars: one for each row of its table of carriers, the
-// money as priced outlined and labelled as such, every bar with its money.
+// The comparison's bars: one for each row of its table of carriers, below a
+// line with its label and money, the money as priced outlined. On a phone
+// they fit the screen, so that their lengths are seen side by side.
 void write_comparison_chart(const Output& page, const Comparison& comparison,
                             const ComparedOrder& order, std::size_t carriers,
                             Currency currency) {
   const std::size_t rows = carriers + 2;
-  const RowChart chart = row_chart(rows);
   const std::string_view unit = currency_name(currency);
   const auto money_of_row = [&](std::size_t row) {
     if (row == 0) return comparison.priced.money;
     if (row == rows - 1) return comparison.cheapest;
     return compared_money(comparison, order[row - 1]);
   };
+  // Each label in code page 437, one byte a character.
+  const auto label_of_row = [&](std::size_t row) -> std::string_view {
+    if (row == 0) return "Wie berechnet";
+    if (row == rows - 1) return "Jeweils der g\x81nstigste";
+    const char* label = carrier_label(*comparison.tables, order[row - 1]);
+    return {label, strnlen(label, 40)};
+  };
   std::int64_t largest = 0;
+  std::size_t longest_text = 0;
   for (std::size_t row = 0; row < rows; ++row) {
-    largest = std::max(largest, chart_amount(money_of_row(row), currency));
+    const Money money = money_of_row(row);
+    largest = std::max(largest, chart_amount(money, currency));
+    std::array<char, kMaxMoneyText> text;
+    const auto money_size = static_cast<std::size_t>(
+        put_money(text.data(), money, currency, 2) - text.data());
+    longest_text = std::max(longest_text, label_of_row(row).size() + 2 +
+                                              money_size + 1 + unit.size());
   }
-  // The words after the money as priced, about 80 px, need room of their
-  // own beside a long bar.
-  constexpr int kAsPricedWords = 80;
-  const int priced_length =
-      bar_length(chart_amount(comparison.priced.money, currency), largest,
-                 chart.plot_width);
-  const int width = chart.width + std::max(0, priced_length + kAsPricedWords -
-                                                  chart.plot_width);
-  write_svg_head(page, width, chart.height, unit, " je Anbieter");
+  const StackedChart chart = stacked_chart(rows, longest_text);
+  write_svg_head(page, chart.width, chart.height, unit, " je Anbieter");
   for (std::size_t row = 0; row < rows; ++row) {
     const Money money = money_of_row(row);
     const bool as_priced = row == 0;
     const int y = chart.top + static_cast<int>(row) * chart.row_height;
-    const int text_y = y + chart.bar_height - 3;
+    write(page, "<text x=\"0\" y=\"");
+    write_number(page, y + chart.text_base);
+    write(page, "\">");
+    write_markup_cp437(page, label_of_row(row));
+    write(page, ": ");
+    write_money(page, money, currency);
+    write(page, " ");
+    write(page, unit);
+    write(page, "</text>\n");
     const int length =
         bar_length(chart_amount(money, currency), largest, chart.plot_width);
-    write(page, "<text x=\"");
-    write_number(page, chart.label_right);
-    write(page, "\" y=\"");
-    write_number(page, text_y);
-    write(page, "\" text-anchor=\"end\">");
-    if (as_priced) {
-      write(page, "Wie berechnet");
-    } else if (row == rows - 1) {
-      write(page, "Jeweils der g\xC3\xBCnstigste");
-    } else {
-      write_label(page, carrier_label(*comparison.tables, order[row - 1]));
-    }
-    write(page, "</text>\n");
     if (length > 0) {
       // The money as priced is the measure of the others: an outline.
       write(page, as_priced ? "<rect fill=\"none\" stroke=\"#111\" "
-                              "stroke-width=\"2\" x=\""
-                            : "<rect fill=\"#8f5f2f\" x=\"");
-      write_number(page, chart.plot_left + (as_priced ? 1 : 0));
-      write(page, "\" y=\"");
-      write_number(page, y + (as_priced ? 1 : 0));
+                              "stroke-width=\"2\" x=\"1\" y=\""
+                            : "<rect fill=\"#8f5f2f\" x=\"0\" y=\"");
+      write_number(page, y + chart.bar_top + (as_priced ? 1 : 0));
       write(page, "\" width=\"");
       write_number(page, std::max(1, length - (as_priced ? 2 : 0)));
       write(page, "\" height=\"");
       write_number(page, chart.bar_height - (as_priced ? 2 : 0));
       write(page, "\"/>\n");
     }
-    write(page, "<text x=\"");
-    write_number(page, chart.plot_left + length + 6);
-    write(page, "\" y=\"");
-    write_number(page, text_y);
-    write(page, "\">");
-    write_money(page, money, currency);
-    write(page, " ");
-    write(page, unit);
-    if (as_priced) write(page, " wie berechnet");
-    write(page, "</text>\n");
   }
   write(page, "</svg>\n</div>\n");
 }
