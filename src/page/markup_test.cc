@@ -187,9 +187,12 @@ TEST(ChartGeometry, StackedRowsFitAPhone) {
     int height;
   };
   constexpr std::array kCases{
-      Case{0, 0, 272, 4},        Case{4, 31, 272, 4 + 4 * 36},
-      Case{6, 38, 272, 4 + 6 * 36}, Case{3, 39, 277, 4 + 3 * 36},
-      Case{42, 55, 389, 4 + 42 * 36}, Case{1, 1u << 30, 7004, 40},
+      Case{0, 0, 272, 4},
+      Case{4, 31, 272, 4 + 4 * 36},
+      Case{6, 38, 272, 4 + 6 * 36},
+      Case{3, 39, 277, 4 + 3 * 36},
+      Case{42, 55, 389, 4 + 42 * 36},
+      Case{1, 1u << 30, 7004, 40},
       Case{std::size_t{1} << 40, 0, 272, 4 + 100000 * 36},
   };
   for (const Case& c : kCases) {

@@ -456,20 +456,27 @@ async function comparison(page, frame) {
     const top = box('vergleich').top;
     const svg = section.querySelector('svg');
     const chart = svg?.getBoundingClientRect().toJSON() || null;
+    // Each bar below its line of text, "label: money", both from the
+    // chart's left edge.
     const bars = [];
     for (const e of svg?.children || []) {
       const style = getComputedStyle(e);
-      if (e.localName === 'text' && style.textAnchor === 'end') {
-        bars.push({label: e.textContent, length: 0, outlined: false,
-                   shown: false});
-      } else if (e.localName === 'rect') {
+      const at = e.getBoundingClientRect();
+      if (e.localName === 'text') {
+        const text = e.textContent;
+        const colon = text.lastIndexOf(': ');
+        bars.push({label: text.slice(0, colon), money: text.slice(colon + 2),
+                   length: 0, outlined: false, shown: false,
+                   textLeft: at.left - chart.left, textBottom: at.bottom});
+      } else {
         const bar = bars.at(-1);
         bar.outlined = style.fill === 'none' && style.stroke !== 'none';
         bar.length = e.getBBox().width +
             (bar.outlined ? parseFloat(style.strokeWidth) : 0);
         bar.shown = e.checkVisibility();
-      } else {
-        bars.at(-1).money = e.textContent;
+        bar.left = e.getBBox().x -
+            (bar.outlined ? parseFloat(style.strokeWidth) / 2 : 0);
+        bar.below = e.getBBox().y + chart.top >= bar.textBottom;
       }
     }
     return {
@@ -484,6 +491,9 @@ async function comparison(page, frame) {
       // How much the chart is scaled, and whether each of its texts stands
       // whole in it.
       scale: svg && chart.width / svg.width.baseVal.value,
+      // Whether the whole chart stands within the page's width.
+      fits: svg !== null &&
+          chart.right <= document.documentElement.clientWidth + 0.5,
       textsInside: Array.from(svg?.querySelectorAll('text') || []).every(
           (text) => text.getBoundingClientRect().left >= chart.left - 0.5 &&
               text.getBoundingClientRect().right <= chart.right + 0.5),
@@ -1579,6 +1589,8 @@ describe('kalvor-web.html', () => {
           assert.ok(at.textsInside, label + ': a text of the chart is cut off');
           assert.ok(Math.abs(at.scale - 1) < 0.01,
                     label + ': the chart at ' + at.scale);
+          // On a phone too the bars are seen whole, side by side.
+          assert.ok(at.fits, label + ': the chart is wider than the page');
         }
         // A bar for each row of the table of carriers, in its order, its
         // money as text beside it and its length as the money's share.
@@ -1590,11 +1602,15 @@ describe('kalvor-web.html', () => {
           const [name, , , money] = carriers[i];
           const asPriced = name === 'Wie berechnet';
           assert.equal(i === 0, asPriced, label);
-          assert.equal(bar.money, money + ' DM' +
-                       (asPriced ? ' wie berechnet' : ''), label);
+          assert.equal(bar.money, money + ' DM', label);
           // Outlined, not filled: it reads without colour.
           assert.equal(bar.outlined, asPriced, label + ': ' + name);
           assert.ok(bar.shown, label + ': ' + name + ' unseen');
+          // Its text on a line above it, both at the left edge.
+          assert.ok(bar.below, label + ': ' + name + ' beside its text');
+          assert.ok(bar.left === 0 && bar.textLeft >= 0 && bar.textLeft < 2,
+                    label + ': ' + name + ' at ' + bar.left + ', its text at ' +
+                        bar.textLeft);
           assert.ok(Math.abs(bar.length - bar.plot * money / largest) <= 1,
                     label + ': ' + name + ' is ' + bar.length + ' px');
         }
@@ -2022,7 +2038,8 @@ describe('kalvor-web.html', () => {
   });
 
   it('on a phone: the frame as tall as its page, whose tables cut off no ' +
-     'column at 390 px, and whose charts keep their own size', async () => {
+     'column at 390 px, and whose charts keep their own size, that of the ' +
+     'comparison whole', async () => {
     const phone = (width, height) => ({viewport: {width, height},
                                        deviceScaleFactor: 3, isMobile: true,
                                        hasTouch: true});
@@ -2064,6 +2081,7 @@ describe('kalvor-web.html', () => {
             boxed: boxes.map((box) => ({
               holds: box.firstElementChild.localName,
               id: box.firstElementChild.id,
+              compared: box.closest('#vergleich') !== null,
               overflow: getComputedStyle(box).overflowX,
               wider: box.scrollWidth > box.clientWidth,
               right: box.getBoundingClientRect().right,
@@ -2110,8 +2128,16 @@ describe('kalvor-web.html', () => {
                         label + ': the table ' + box.id + ' is cut off');
             }
           }
-          // The chart of stations is wider than a phone, and scrolls.
+          // The chart of stations is wider than a phone, and scrolls; that
+          // of the comparison fits it whole, at 320 px too.
           assert.ok(at.boxed.some((b) => b.holds === 'svg' && b.wider), label);
+          const compared = at.boxed.filter((b) => b.holds === 'svg' &&
+                                           b.compared);
+          assert.equal(compared.length, compare ? 1 : 0, label);
+          for (const box of compared) {
+            assert.ok(!box.wider && box.inside,
+                      label + ': the chart of the comparison is cut off');
+          }
           for (const scale of at.charts) {
             assert.ok(Math.abs(scale - 1) < 0.01, label + ': a chart at ' +
                       scale);
