@@ -193,7 +193,7 @@ TEST(ChartGeometry, StackedRowsFitAPhone) {
       Case{3, 39, 277, 4 + 3 * 36},
       Case{42, 55, 389, 4 + 42 * 36},
       Case{1, 1u << 30, 7004, 40},
-      Case{std::size_t{1} << 40, 0, 272, 4 + 100000 * 36},
+      Case{~std::size_t{0}, 0, 272, 4 + 100000 * 36},
   };
   for (const Case& c : kCases) {
     const StackedChart chart = stacked_chart(c.bars, c.longest_text);
