@@ -149,7 +149,7 @@ void print_comparison(const Output& out, const Comparison& comparison,
   }
   print(out, "\n%-25s%6s %10s %12s %11s\n", "Vergleich", "Anrufe", "Dauer",
         currency_name(currency), "Differenz");
-  print(out, "%-25s%6lld %10s %12s\n", "Wie berechnet",
+  print(out, "%-25s%6lld %10s %12s\n", kAsPricedLabel,
         static_cast<long long>(priced.calls),
         call_length(priced.seconds).data(),
         money_text(priced.money, currency).data());
@@ -164,7 +164,7 @@ void print_comparison(const Output& out, const Comparison& comparison,
           money_text(compared_money(comparison, order[i]), currency).data(),
           difference_text(row.money, currency).data());
   }
-  print(out, "%-25s%6lld %10s %12s %11s\n", "Jeweils der g\x81nstigste",
+  print(out, "%-25s%6lld %10s %12s %11s\n", kEachCheapestLabel,
         static_cast<long long>(priced.calls),
         call_length(priced.seconds).data(),
         money_text(comparison.cheapest, currency).data(),

@@ -18,6 +18,11 @@ namespace kalvor {
 
 inline constexpr std::size_t kComparedCarriers = kMaxCarriers;
 
+// The labels of the first and the last row of the table of carriers, in code
+// page 437.
+inline constexpr const char* kAsPricedLabel = "Wie berechnet";
+inline constexpr const char* kEachCheapestLabel = "Jeweils der g\x81nstigste";
+
 // The carrier that would have charged least for a call, and what: the call's
 // own carrier and price unless another is lower.
 struct CheapestCarrier {

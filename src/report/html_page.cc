@@ -548,8 +548,8 @@ void write_comparison_chart(const Output& page, const Comparison& comparison,
   };
   // Each label in code page 437, one byte a character.
   const auto label_of_row = [&](std::size_t row) -> std::string_view {
-    if (row == 0) return "Wie berechnet";
-    if (row == rows - 1) return "Jeweils der g\x81nstigste";
+    if (row == 0) return kAsPricedLabel;
+    if (row == rows - 1) return kEachCheapestLabel;
     const char* label = carrier_label(*comparison.tables, order[row - 1]);
     return {label, strnlen(label, 40)};
   };
@@ -597,17 +597,13 @@ void write_comparison_chart(const Output& page, const Comparison& comparison,
   write(page, "</svg>\n</div>\n");
 }
 
-// A row of the table of carriers: label, calls, length, money and, but for
-// the money as priced, the difference.
-void write_compared_row(const Output& page, const char* label, bool cp437_label,
+// A row of the table of carriers: label (in code page 437), calls, length,
+// money and, but for the money as priced, the difference.
+void write_compared_row(const Output& page, const char* label,
                         const ComparedCounters& counters, const Money& money,
                         const Money* difference, Currency currency) {
   write(page, "<tr><th>");
-  if (cp437_label) {
-    write_label(page, label);
-  } else {
-    write(page, label);
-  }
+  write_label(page, label);
   write(page, "</th><td>");
   write_number(page, counters.calls);
   write(page, "</td><td>");
@@ -648,17 +644,17 @@ void write_comparison(const Output& page, const Comparison& comparison,
   write(page, currency_name(currency));
   write(page, "</th><th>Differenz");
   write(page, kHeadEnd);
-  write_compared_row(page, "Wie berechnet", false, priced, priced.money,
-                     nullptr, currency);
+  write_compared_row(page, kAsPricedLabel, priced, priced.money, nullptr,
+                     currency);
   for (std::size_t i = 0; i < carriers; ++i) {
     const ComparedCounters& row =
         comparison.carriers[static_cast<std::size_t>(order[i])];
-    write_compared_row(page, carrier_label(*comparison.tables, order[i]), true,
-                       row, compared_money(comparison, order[i]), &row.money,
+    write_compared_row(page, carrier_label(*comparison.tables, order[i]), row,
+                       compared_money(comparison, order[i]), &row.money,
                        currency);
   }
   const Money saved = comparison.cheapest - priced.money;
-  write_compared_row(page, "Jeweils der g\xC3\xBCnstigste", false, priced,
+  write_compared_row(page, kEachCheapestLabel, priced,
                      comparison.cheapest, &saved, currency);
   write(page, kTableEnd);
   SavingOrder savings;
